@@ -1,0 +1,59 @@
+# Qim Generator: `make run` starts the application, `make test` runs every
+# suite. Both install what is missing first (Debian packages, npm packages).
+
+JOBS    ?= $(shell nproc)
+BUILD   := build
+NATIVE  := $(BUILD)/native
+ASAN    := $(BUILD)/asan
+WASMDIR := $(BUILD)/wasm
+FUZZDIR := $(BUILD)/fuzz
+WASM    := $(WASMDIR)/core/qim_core_bg.wasm
+FUZZ_SECONDS ?= 300
+
+.PHONY: all deps build native asan wasm ui run test test-core test-asan test-wasm test-ui fuzz bench
+
+all: build
+
+deps:
+	@tools/deps.sh
+
+native: deps
+	@cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(NATIVE) -j $(JOBS)
+
+asan: deps
+	@cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DQIM_SANITIZE=ON -DQIM_BUILD_HOST=OFF >/dev/null
+	@cmake --build $(ASAN) -j $(JOBS)
+
+wasm: deps
+	@cmake -S . -B $(WASMDIR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/wasm32-wasi.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DQIM_BUILD_HOST=OFF >/dev/null
+	@cmake --build $(WASMDIR) -j $(JOBS)
+	@mkdir -p ui/src/core && cp $(WASM) ui/src/core/qim_core_bg.wasm
+
+ui: wasm
+	@cd ui && npx vite build --logLevel warn
+
+build: native wasm ui
+
+run: build
+	@node tools/core-call.mjs gen_words '{"count":5}'
+
+test: build asan
+	@echo "== core (native)" && ctest --test-dir $(NATIVE) --output-on-failure -j $(JOBS)
+	@echo "== core (AddressSanitizer + UndefinedBehaviorSanitizer)" && ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
+	@echo "== core (WebAssembly, Node)" && node --test core/tests/wasm/
+	@echo "== page (Vitest)" && cd ui && npx vitest run
+
+fuzz: deps
+	@CXX=clang++-14 CC=clang-14 cmake -S . -B $(FUZZDIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIM_FUZZ=ON -DQIM_SANITIZE=ON >/dev/null
+	@cmake --build $(FUZZDIR) -j $(JOBS)
+	@for t in $(FUZZDIR)/core/fuzz_*; do \
+	  echo "== $$t ($(FUZZ_SECONDS) s)"; \
+	  mkdir -p $(FUZZDIR)/corpus/$$(basename $$t); \
+	  $$t -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -print_final_stats=1 $(FUZZDIR)/corpus/$$(basename $$t) || exit 1; \
+	done
+
+bench: native wasm
+	@$(NATIVE)/core/core_bench
+	@node core/bench/wasm_bench.mjs
