@@ -1,0 +1,274 @@
+#include "unicode.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace qim::unicode {
+namespace {
+
+// ---- Table rows (the tables themselves are generated) ----
+
+// A closed range of code points that have a property.
+struct Range {
+  char32_t first;
+  char32_t last;
+};
+
+// Characters first, first + stride, ..., last each map to themselves + delta.
+struct CaseRun {
+  char32_t first;
+  char32_t last;
+  std::int32_t delta;
+  std::uint32_t stride;
+};
+
+// A character whose full mapping has two or three characters.
+struct FullMapping {
+  char32_t from;
+  char32_t to[3];
+  std::uint8_t size;
+};
+
+#include "unicode_tables.inc"
+
+constexpr char32_t max_code_point = 0x10FFFF;
+constexpr char32_t replacement = 0xFFFD;
+constexpr char32_t capital_sigma = 0x03A3;
+constexpr char32_t small_sigma = 0x03C3;
+constexpr char32_t small_final_sigma = 0x03C2;
+
+// ---- Table lookups ----
+
+template <std::size_t N>
+bool in_ranges(const Range (&ranges)[N], char32_t c) {
+  const Range* end = ranges + N;
+  // The first range that starts after c; the one before it may hold c.
+  const Range* it = std::upper_bound(ranges, end, c,
+                                     [](char32_t v, const Range& r) { return v < r.first; });
+  return it != ranges && c <= (it - 1)->last;
+}
+
+// The single-character mapping of c, or c itself when the runs do not hold it.
+template <std::size_t N>
+char32_t map_by_runs(const CaseRun (&runs)[N], char32_t c) {
+  const CaseRun* end = runs + N;
+  const CaseRun* it = std::upper_bound(runs, end, c,
+                                       [](char32_t v, const CaseRun& r) { return v < r.first; });
+  if (it == runs) return c;
+  const CaseRun& run = *(it - 1);
+  if (c > run.last || (c - run.first) % run.stride != 0) return c;
+  return static_cast<char32_t>(static_cast<std::int32_t>(c) + run.delta);
+}
+
+template <std::size_t N>
+const FullMapping* find_multi(const FullMapping (&table)[N], char32_t c) {
+  const FullMapping* end = table + N;
+  const FullMapping* it = std::lower_bound(
+      table, end, c, [](const FullMapping& m, char32_t v) { return m.from < v; });
+  return it != end && it->from == c ? it : nullptr;
+}
+
+template <std::size_t R, std::size_t M>
+Mapping full_mapping(const CaseRun (&runs)[R], const FullMapping (&multi)[M], char32_t c) {
+  if (const FullMapping* m = find_multi(multi, c)) {
+    return Mapping{{m->to[0], m->to[1], m->to[2]}, m->size};
+  }
+  return Mapping{{map_by_runs(runs, c), 0, 0}, 1};
+}
+
+bool is_cased(char32_t c) { return in_ranges(cased_ranges, c); }
+bool is_case_ignorable(char32_t c) { return in_ranges(case_ignorable_ranges, c); }
+
+bool is_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char b) { return static_cast<unsigned char>(b) < 0x80; });
+}
+
+// ---- UTF-8 (private: the whole-text functions only need these two steps) ----
+
+// Decodes the character at `pos` and moves `pos` past it. A malformed
+// sequence gives U+FFFD and moves past its longest valid beginning (at least
+// one byte), so the decoder never reads beyond the text.
+char32_t decode_next(std::string_view text, std::size_t& pos) {
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  if (lead < 0x80) {
+    ++pos;
+    return lead;
+  }
+  int length = 0;
+  char32_t c = 0;
+  unsigned char low = 0x80;  // allowed range of the second byte
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    c = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    c = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;   // no overlong forms
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    c = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;   // no overlong forms
+    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    ++pos;
+    return replacement;
+  }
+  std::size_t i = pos + 1;
+  for (int k = 1; k < length; ++k, ++i) {
+    if (i >= text.size()) {
+      pos = i;
+      return replacement;
+    }
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < low || b > high) {
+      pos = i;
+      return replacement;
+    }
+    low = 0x80;
+    high = 0xBF;
+    c = (c << 6) | (b & 0x3F);
+  }
+  pos = i;
+  return c;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c > max_code_point || (c >= 0xD800 && c <= 0xDFFF)) c = replacement;
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+void append_mapping(std::string& out, const Mapping& m) {
+  for (std::uint8_t i = 0; i < m.size; ++i) append_utf8(out, m.chars[i]);
+}
+
+// ---- Final_Sigma ----
+//
+// The standard states the rule as two patterns around the sigma: before it
+// Cased Case_Ignorable*, after it not Case_Ignorable* Cased. A few characters
+// are both cased and case-ignorable (U+0345, modifier letters such as U+02B0);
+// the patterns let such a character be the cased letter, so the scans below
+// test Cased first.
+
+// Whether a cased letter comes before chars[at], with only case-ignorable
+// characters between.
+bool cased_before(const std::u32string& chars, std::size_t at) {
+  while (at > 0) {
+    const char32_t c = chars[--at];
+    if (is_cased(c)) return true;
+    if (!is_case_ignorable(c)) return false;
+  }
+  return false;
+}
+
+// Whether a cased letter comes after chars[at], with only case-ignorable
+// characters between.
+bool cased_after(const std::u32string& chars, std::size_t at) {
+  for (std::size_t i = at + 1; i < chars.size(); ++i) {
+    const char32_t c = chars[i];
+    if (is_cased(c)) return true;
+    if (!is_case_ignorable(c)) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+// ---- Properties of one character ----
+
+bool is_alphabetic(char32_t c) {
+  if (c < 0x80) return (c | 0x20) >= U'a' && (c | 0x20) <= U'z';
+  return in_ranges(alphabetic_ranges, c);
+}
+
+bool is_numeric(char32_t c) {
+  if (c < 0x80) return c >= U'0' && c <= U'9';
+  return in_ranges(numeric_ranges, c);
+}
+
+bool is_white_space(char32_t c) {
+  if (c < 0x80) return c == U' ' || (c >= 0x09 && c <= 0x0D);
+  return in_ranges(white_space_ranges, c);
+}
+
+bool is_uppercase(char32_t c) {
+  if (c < 0x80) return c >= U'A' && c <= U'Z';
+  return in_ranges(uppercase_ranges, c);
+}
+
+bool is_lowercase(char32_t c) {
+  if (c < 0x80) return c >= U'a' && c <= U'z';
+  return in_ranges(lowercase_ranges, c);
+}
+
+// ---- Full case mappings of one character ----
+
+Mapping to_lower(char32_t c) {
+  if (c < 0x80) return Mapping{{c >= U'A' && c <= U'Z' ? c + 0x20 : c, 0, 0}, 1};
+  return full_mapping(lower_runs, lower_multi, c);
+}
+
+Mapping to_upper(char32_t c) {
+  if (c < 0x80) return Mapping{{c >= U'a' && c <= U'z' ? c - 0x20 : c, 0, 0}, 1};
+  return full_mapping(upper_runs, upper_multi, c);
+}
+
+char32_t lower_first(char32_t c) { return to_lower(c).chars[0]; }
+
+// ---- Whole texts ----
+
+std::string to_lower(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  if (is_ascii(text)) {
+    for (char b : text) out.push_back(b >= 'A' && b <= 'Z' ? static_cast<char>(b + 0x20) : b);
+    return out;
+  }
+  // Final_Sigma looks at both neighbours, so decode the whole text first.
+  std::u32string chars;
+  chars.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) chars.push_back(decode_next(text, pos));
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    const char32_t c = chars[i];
+    if (c == capital_sigma) {
+      const bool final = cased_before(chars, i) && !cased_after(chars, i);
+      append_utf8(out, final ? small_final_sigma : small_sigma);
+    } else {
+      append_mapping(out, to_lower(c));
+    }
+  }
+  return out;
+}
+
+std::string to_upper(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char b = text[pos];
+    if (static_cast<unsigned char>(b) < 0x80) {
+      out.push_back(b >= 'a' && b <= 'z' ? static_cast<char>(b - 0x20) : b);
+      ++pos;
+    } else {
+      append_mapping(out, to_upper(decode_next(text, pos)));
+    }
+  }
+  return out;
+}
+
+}  // namespace qim::unicode
