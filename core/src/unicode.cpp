@@ -160,19 +160,17 @@ void append_mapping(std::string& out, const Mapping& m) {
 
 // ---- Final_Sigma ----
 //
-// The standard states the rule as two patterns around the sigma: before it
-// Cased Case_Ignorable*, after it not Case_Ignorable* Cased. A few characters
-// are both cased and case-ignorable (U+0345, modifier letters such as U+02B0);
-// the patterns let such a character be the cased letter, so the scans below
-// test Cased first.
+// Capital sigma is final when, skipping case-ignorable characters, a cased
+// letter stands before it and none after it. A character that is both cased
+// and case-ignorable (U+0345, modifier letters such as U+02B0) is skipped
+// like any case-ignorable one, as browsers and most libraries do.
 
 // Whether a cased letter comes before chars[at], with only case-ignorable
 // characters between.
 bool cased_before(const std::u32string& chars, std::size_t at) {
   while (at > 0) {
     const char32_t c = chars[--at];
-    if (is_cased(c)) return true;
-    if (!is_case_ignorable(c)) return false;
+    if (!is_case_ignorable(c)) return is_cased(c);
   }
   return false;
 }
@@ -182,8 +180,7 @@ bool cased_before(const std::u32string& chars, std::size_t at) {
 bool cased_after(const std::u32string& chars, std::size_t at) {
   for (std::size_t i = at + 1; i < chars.size(); ++i) {
     const char32_t c = chars[i];
-    if (is_cased(c)) return true;
-    if (!is_case_ignorable(c)) return false;
+    if (!is_case_ignorable(c)) return is_cased(c);
   }
   return false;
 }

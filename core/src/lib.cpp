@@ -1,0 +1,263 @@
+#include "lib.h"
+
+#include <algorithm>
+#include <array>
+
+#include "unicode.h"
+#include "utf8.h"
+
+namespace qim {
+namespace {
+
+// ---- Tables ----
+
+// A lower-case Cyrillic letter and its Latin output; г and и have a
+// Ukrainian and a Russian reading.
+struct TranslitRow {
+  char32_t letter;
+  std::string_view ukrainian;
+  std::string_view russian;
+};
+
+constexpr TranslitRow translit_table[] = {
+    {U'а', "a", "a"},   {U'б', "b", "b"},  {U'в', "v", "v"},     {U'г', "h", "g"},   {U'ґ', "g", "g"},
+    {U'д', "d", "d"},   {U'е', "e", "e"},  {U'є', "ye", "ye"},   {U'ё', "yo", "yo"}, {U'ж', "zh", "zh"},
+    {U'з', "z", "z"},   {U'и', "y", "i"},  {U'і', "i", "i"},     {U'ї', "yi", "yi"}, {U'й', "y", "y"},
+    {U'к', "k", "k"},   {U'л', "l", "l"},  {U'м', "m", "m"},     {U'н', "n", "n"},   {U'о', "o", "o"},
+    {U'п', "p", "p"},   {U'р', "r", "r"},  {U'с', "s", "s"},     {U'т', "t", "t"},   {U'у', "u", "u"},
+    {U'ф', "f", "f"},   {U'х', "kh", "kh"}, {U'ц', "ts", "ts"},  {U'ч', "ch", "ch"}, {U'ш', "sh", "sh"},
+    {U'щ', "shch", "shch"}, {U'ъ', "", ""}, {U'ы', "y", "y"},   {U'ь', "", ""},     {U'э', "e", "e"},
+    {U'ю', "yu", "yu"}, {U'я', "ya", "ya"},
+};
+
+// The 19 Latin letters that read as Cyrillic, with their twins.
+constexpr std::pair<char, char32_t> lookalike_pairs[] = {
+    {'A', U'А'}, {'B', U'В'}, {'C', U'С'}, {'E', U'Е'}, {'H', U'Н'}, {'I', U'І'}, {'K', U'К'},
+    {'M', U'М'}, {'O', U'О'}, {'P', U'Р'}, {'T', U'Т'}, {'X', U'Х'}, {'a', U'а'}, {'c', U'с'},
+    {'e', U'е'}, {'i', U'і'}, {'o', U'о'}, {'p', U'р'}, {'x', U'х'},
+};
+
+constexpr std::string_view twin_capitals = "ABCEHIKMOPTX";
+constexpr std::string_view twin_smalls = "aceiopx";
+constexpr std::string_view no_cyr_smalls = "aceiopxy";
+
+// Roots matched anywhere inside the letters and digits of a text: English
+// obscenities, sexual terms and slurs, and Russian and Ukrainian obscenities
+// in Latin transliteration (in their common spellings).
+constexpr std::array<std::string_view, 96> rude_roots = {
+    "fuck",   "fvck",    "phuck",   "fuq",     "fck",     "shit",    "bitch",   "biatch",
+    "cunt",   "pussy",   "penis",   "vagina",  "whore",   "slut",    "bastard", "asshole",
+    "arsehole", "wanker", "twat",   "bollock", "porn",    "hentai",  "dildo",   "blowjob",
+    "handjob", "rimjob", "cumshot", "jizz",    "orgasm",  "masturb", "nigger",  "nigga",
+    "faggot", "retard",  "tranny",  "wetback", "beaner",  "dickhead", "cocksuck", "motherf",
+    "douche", "scrotum", "clitor",  "pedophil", "hitler", "horny",   "titties", "skank",
+    "spastic", "hui",    "huy",     "khui",    "khuy",    "xui",     "xuy",     "huj",
+    "khuj",   "pizd",    "pyzd",    "pisda",   "yebat",   "yebal",   "yeban",   "yobany",
+    "ebuch",  "zaeb",    "ebash",   "blya",    "blia",    "mudak",   "mudil",   "zalup",
+    "gandon", "gondon",  "pidor",   "pidar",   "shluh",   "shlyuh",  "shliuh",  "shlukh",
+    "ublyud", "ubliud",  "dermo",   "govno",   "gavno",   "zhopa",   "trahat",  "trakhat",
+    "traxat", "droch",   "kurva",   "shalav",  "katsap",  "kacap",   "zhid",    "hohol",
+};
+
+// Short words matched only as whole words, since most also occur innocently
+// inside longer ones: obscenities, insults, sexual and body words, slurs, a
+// few mild put-downs and names of extremist groups.
+constexpr std::array<std::string_view, 56> rude_words = {
+    "ass",   "arse",  "cum",   "tit",   "tits",  "cock",  "dick",  "fag",   "homo",  "dyke",
+    "nig",   "spic",  "chink", "gook",  "kike",  "jap",   "paki",  "coon",  "wop",   "sex",
+    "boob",  "boobs", "nude",  "anal",  "anus",  "shag",  "prick", "piss",  "crap",  "turd",
+    "idiot", "moron", "loser", "noob",  "dumb",  "nazi",  "isis",  "kkk",   "hoe",   "thot",
+    "milf",  "suka",  "loh",   "lokh",  "chmo",  "kozel", "durak", "dura",  "urod",  "tupoy",
+    "pidr",  "mraz",  "tvar",  "sosi",  "hren",  "zad",
+};
+
+const TranslitRow* translit_row(char32_t lower) {
+  for (const auto& row : translit_table)
+    if (row.letter == lower) return &row;
+  return nullptr;
+}
+
+bool is_ascii_alnum(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool is_ascii_upper(char32_t c) { return c >= 'A' && c <= 'Z'; }
+bool is_ascii_lower(char32_t c) { return c >= 'a' && c <= 'z'; }
+bool is_letter(char32_t c) { return is_ascii_upper(c) || is_ascii_lower(c) || unicode::is_alphabetic(c); }
+bool in(std::string_view set, char32_t c) { return c < 0x80 && set.find(static_cast<char>(c)) != std::string_view::npos; }
+
+// Leet-normalised, ASCII capitals made small.
+char32_t filter_fold(char32_t c) {
+  c = leet_normalise(c);
+  return is_ascii_upper(c) ? c + 32 : c;
+}
+
+bool root_check_hits(const std::u32string& chars) {
+  std::string normal;
+  for (char32_t c : chars)
+    if (is_letter(c) || unicode::is_numeric(c) || (c >= '0' && c <= '9')) utf8::append(normal, filter_fold(c));
+  return std::any_of(rude_roots.begin(), rude_roots.end(),
+                     [&](std::string_view root) { return normal.find(root) != std::string::npos; });
+}
+
+bool word_check_hits(const std::u32string& chars) {
+  std::string word;
+  bool hit = false;
+  const auto close = [&] {
+    if (!word.empty() && std::find(rude_words.begin(), rude_words.end(), word) != rude_words.end()) hit = true;
+    word.clear();
+  };
+  bool previous_joined_lower = false;
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    const char32_t c = chars[i];
+    const bool ascii_digit = c >= '0' && c <= '9';
+    bool joins;
+    if (is_letter(c) || (unicode::is_numeric(c) && !ascii_digit)) {
+      if (unicode::is_uppercase(c) && previous_joined_lower) close();
+      joins = true;
+    } else if (leet_normalise(c) != c) {
+      joins = i + 1 < chars.size() && is_letter(chars[i + 1]);
+    } else {
+      joins = false;
+    }
+    if (joins) {
+      utf8::append(word, filter_fold(c));
+      previous_joined_lower = is_letter(c) && unicode::is_lowercase(c);
+    } else {
+      close();
+      previous_joined_lower = false;
+    }
+  }
+  close();
+  return hit;
+}
+
+}  // namespace
+
+// ---- Transliteration ----
+
+bool is_ukrainian_only(char32_t c) {
+  switch (c) {
+    case U'і': case U'ї': case U'є': case U'ґ': case U'І': case U'Ї': case U'Є': case U'Ґ': return true;
+    default: return false;
+  }
+}
+
+bool has_ukrainian_only(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();)
+    if (is_ukrainian_only(utf8::next(text, pos))) return true;
+  return false;
+}
+
+std::string transliterate(std::string_view text) {
+  const bool ukrainian = has_ukrainian_only(text);
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char32_t c = utf8::next(text, pos);
+    if (is_ascii_alnum(c)) {
+      out.push_back(static_cast<char>(c));
+      continue;
+    }
+    const TranslitRow* row = translit_row(unicode::lower_first(c));
+    if (row == nullptr) continue;
+    const std::string_view latin = ukrainian ? row->ukrainian : row->russian;
+    if (latin.empty()) continue;
+    const std::size_t start = out.size();
+    out += latin;
+    if (unicode::is_uppercase(c)) out[start] = static_cast<char>(out[start] - 32);
+  }
+  return out;
+}
+
+// ---- Look-alike letters ----
+
+ScriptMode parse_script_mode(std::string_view text) {
+  if (text == "no_cyr") return ScriptMode::no_cyr;
+  if (text == "cyr_look") return ScriptMode::cyr_look;
+  return ScriptMode::any;
+}
+
+bool script_allows(char32_t c, ScriptMode mode) {
+  switch (mode) {
+    case ScriptMode::any: return true;
+    case ScriptMode::no_cyr: return !in(twin_capitals, c) && !in(no_cyr_smalls, c);
+    case ScriptMode::cyr_look:
+      if (is_ascii_upper(c)) return in(twin_capitals, c);
+      if (is_ascii_lower(c)) return in(twin_smalls, c);
+      return !(c >= 0xAA && unicode::is_alphabetic(c));
+  }
+  return true;
+}
+
+std::string read_as_cyrillic(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (char c : text) {
+    const auto* pair = std::find_if(std::begin(lookalike_pairs), std::end(lookalike_pairs),
+                                    [c](const auto& p) { return p.first == c; });
+    if (pair != std::end(lookalike_pairs)) {
+      utf8::append(out, pair->second);
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+// ---- Rude-word filter ----
+
+char32_t leet_normalise(char32_t c) {
+  switch (c) {
+    case '0': return 'o';
+    case '1': return 'i';
+    case '3': return 'e';
+    case '4': return 'a';
+    case '5': return 's';
+    case '7': return 't';
+    case '8': return 'b';
+    default: return c;
+  }
+}
+
+bool passes_filter(std::string_view text) {
+  const std::u32string variants[] = {utf8::decode(text), utf8::decode(transliterate(text))};
+  for (const auto& chars : variants)
+    if (root_check_hits(chars) || word_check_hits(chars)) return false;
+  return true;
+}
+
+// ---- Case and repeats ----
+
+std::string capitalise(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  bool first = true;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char32_t c = utf8::next(text, pos);
+    const unicode::Mapping m = first ? unicode::to_upper(c) : unicode::to_lower(c);
+    for (std::uint8_t i = 0; i < m.size; ++i) utf8::append(out, m.chars[i]);
+    first = false;
+  }
+  return out;
+}
+
+bool has_repeat(std::string_view text) {
+  char32_t previous = 0;
+  bool any = false;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char32_t c = unicode::lower_first(utf8::next(text, pos));
+    if (any && c == previous) return true;
+    previous = c, any = true;
+  }
+  return false;
+}
+
+// ---- Seen-set ----
+
+bool SeenSet::insert(std::string_view text) { return set_.insert(unicode::to_lower(text)).second; }
+
+void SeenSet::insert_all(std::span<const std::string> texts) {
+  for (const auto& t : texts) insert(t);
+}
+
+bool SeenSet::contains(std::string_view text) const { return set_.count(unicode::to_lower(text)) != 0; }
+
+}  // namespace qim
