@@ -56,4 +56,4 @@ fuzz: deps
 
 bench: native wasm
 	@$(NATIVE)/core/core_bench
-	@node core/bench/wasm_bench.mjs
+	@for f in core/bench/wasm_*.mjs; do node $$f || exit 1; done
