@@ -6,5 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "brand.h"     // gen_brands
+#include "estimate.h"  // estimate_brands
 #include "lib.h"   // transliterate, read_as_cyrillic
 #include "word.h"  // gen_words
