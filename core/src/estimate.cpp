@@ -33,9 +33,10 @@ class KnownNames {
   // Adds the name when accept_brand accepts it. Only a name whose lower-case
   // form is not known yet needs the test: a known form stays known.
   void offer(std::string_view name) {
-    std::string lower = lower_form(name);
-    if (set_.count(lower) == 0 && accept_brand(name, options_)) set_.insert(std::move(lower));
+    const auto [at, added] = set_.insert(lower_form(name));
+    if (added && !accept_brand(name, options_)) set_.erase(at);
   }
+  void reserve(std::size_t names) { set_.reserve(names); }
   bool contains(const std::string& lower) const { return set_.count(lower) != 0; }
   std::uint32_t size() const { return static_cast<std::uint32_t>(set_.size()); }
 
@@ -167,6 +168,8 @@ BrandEstimate estimate_brand_options(const BrandOptions& options) {
   } else if (has_keywords && options.style == "keyword") {
     sample = Sample::keyword_names;
   } else {
+    known.reserve(kept.size() + syllable_starts.size() * (syllable_middles.size() + 1) * syllable_endings.size() +
+                  english_nouns.size() * (brand_prefixes.size() + english_adjectives.size() + brand_words.size()));
     if (options.style != "compound") list_invented(known);
     if (options.style != "invented") list_compounds(known);
     if (has_keywords && options.style != "invented" && options.style != "compound") sample = Sample::keyword_names;

@@ -71,6 +71,11 @@ constexpr std::array<std::string_view, 56> rude_words = {
     "pidr",  "mraz",  "tvar",  "sosi",  "hren",  "zad",
 };
 
+constexpr std::size_t shortest_rude_word =
+    std::min_element(rude_words.begin(), rude_words.end(), [](auto a, auto b) { return a.size() < b.size(); })->size();
+constexpr std::size_t longest_rude_word =
+    std::max_element(rude_words.begin(), rude_words.end(), [](auto a, auto b) { return a.size() < b.size(); })->size();
+
 const TranslitRow* translit_row(char32_t lower) {
   for (const auto& row : translit_table)
     if (row.letter == lower) return &row;
@@ -89,19 +94,57 @@ char32_t filter_fold(char32_t c) {
   return is_ascii_upper(c) ? c + 32 : c;
 }
 
-bool root_check_hits(const std::u32string& chars) {
+// The roots grouped by their first letter (indices into rude_roots), so that
+// each position of a text is compared only with the roots it can start.
+struct RootIndex {
+  std::array<std::array<std::uint8_t, 16>, 26> roots{};
+  std::array<std::uint8_t, 26> sizes{};
+};
+
+constexpr RootIndex make_root_index() {
+  RootIndex index;
+  for (std::size_t r = 0; r < rude_roots.size(); ++r) {
+    const std::size_t letter = static_cast<std::size_t>(rude_roots[r][0] - 'a');
+    index.roots[letter][index.sizes[letter]++] = static_cast<std::uint8_t>(r);  // a bucket over 16 fails to compile
+  }
+  return index;
+}
+
+constexpr RootIndex root_index = make_root_index();
+
+// The root check's normal form: letters and numerals, leet-normalised, with
+// ASCII capitals made small.
+std::string root_normal_form(const std::u32string& chars) {
   std::string normal;
+  normal.reserve(chars.size());
   for (char32_t c : chars)
     if (is_letter(c) || unicode::is_numeric(c) || (c >= '0' && c <= '9')) utf8::append(normal, filter_fold(c));
-  return std::any_of(rude_roots.begin(), rude_roots.end(),
-                     [&](std::string_view root) { return normal.find(root) != std::string::npos; });
+  return normal;
+}
+
+bool holds_root(std::string_view normal) {
+  for (std::size_t i = 0; i < normal.size(); ++i) {
+    const char c = normal[i];
+    if (c < 'a' || c > 'z') continue;
+    const std::size_t letter = static_cast<std::size_t>(c - 'a');
+    for (std::uint8_t k = 0; k < root_index.sizes[letter]; ++k) {
+      const std::string_view root = rude_roots[root_index.roots[letter][k]];
+      if (root.size() > normal.size() - i) continue;
+      std::size_t j = 1;
+      while (j < root.size() && normal[i + j] == root[j]) ++j;
+      if (j == root.size()) return true;
+    }
+  }
+  return false;
 }
 
 bool word_check_hits(const std::u32string& chars) {
   std::string word;
   bool hit = false;
   const auto close = [&] {
-    if (!word.empty() && std::find(rude_words.begin(), rude_words.end(), word) != rude_words.end()) hit = true;
+    if (word.size() >= shortest_rude_word && word.size() <= longest_rude_word &&
+        std::find(rude_words.begin(), rude_words.end(), word) != rude_words.end())
+      hit = true;
     word.clear();
   };
   bool previous_joined_lower = false;
@@ -218,10 +261,20 @@ char32_t leet_normalise(char32_t c) {
 }
 
 bool passes_filter(std::string_view text) {
-  const std::u32string variants[] = {utf8::decode(text), utf8::decode(transliterate(text))};
-  for (const auto& chars : variants)
-    if (root_check_hits(chars) || word_check_hits(chars)) return false;
-  return true;
+  const std::u32string chars = utf8::decode(text);
+  const std::string normal = root_normal_form(chars);
+  if (holds_root(normal) || word_check_hits(chars)) return false;
+  // The transliteration is checked the same way. When it is the text itself
+  // (ASCII letters and digits only) nothing new can hit; when only its normal
+  // form is the same (ASCII with punctuation), only the word check can.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return is_ascii_alnum(static_cast<unsigned char>(c)); }))
+    return true;
+  const std::string latin = transliterate(text);
+  if (latin == text) return true;
+  const std::u32string latin_chars = utf8::decode(latin);
+  const std::string latin_normal = root_normal_form(latin_chars);
+  if (latin_normal != normal && holds_root(latin_normal)) return false;
+  return !word_check_hits(latin_chars);
 }
 
 // ---- Case and repeats ----
