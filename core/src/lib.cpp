@@ -76,10 +76,25 @@ constexpr std::size_t shortest_rude_word =
 constexpr std::size_t longest_rude_word =
     std::max_element(rude_words.begin(), rude_words.end(), [](auto a, auto b) { return a.size() < b.size(); })->size();
 
+// Row positions by letter, for the span of code points the table covers
+// (а U+0430 to ґ U+0491); 0xFF where there is no row.
+constexpr char32_t translit_first = U'а';
+constexpr char32_t translit_last = U'ґ';
+
+constexpr std::array<std::uint8_t, translit_last - translit_first + 1> make_translit_index() {
+  std::array<std::uint8_t, translit_last - translit_first + 1> index{};
+  index.fill(0xFF);
+  for (std::size_t i = 0; i < std::size(translit_table); ++i)
+    index[translit_table[i].letter - translit_first] = static_cast<std::uint8_t>(i);  // outside the span fails to compile
+  return index;
+}
+
+constexpr auto translit_index = make_translit_index();
+
 const TranslitRow* translit_row(char32_t lower) {
-  for (const auto& row : translit_table)
-    if (row.letter == lower) return &row;
-  return nullptr;
+  if (lower < translit_first || lower > translit_last) return nullptr;
+  const std::uint8_t at = translit_index[lower - translit_first];
+  return at == 0xFF ? nullptr : &translit_table[at];
 }
 
 bool is_ascii_alnum(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
