@@ -208,7 +208,9 @@ TEST(SlavicPhrase, AlwaysCapitalisedAndAgreeing) {
           ASSERT_FALSE(chars.empty());
           EXPECT_TRUE(unicode::is_uppercase(chars[0])) << phrase;
           for (std::size_t j = 0; j + 1 < chars.size(); ++j) {
-            if (chars[j] == U'«') EXPECT_TRUE(unicode::is_uppercase(chars[j + 1])) << phrase;
+            if (chars[j] == U'«') {
+              EXPECT_TRUE(unicode::is_uppercase(chars[j + 1])) << phrase;
+            }
           }
           if (!keywords.empty()) {
             for (const char* masculine : {"ий ", "ій ", "ый ", "ой "})
