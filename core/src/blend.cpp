@@ -11,7 +11,6 @@
 #include <numeric>
 #include <utility>
 
-#include "lib.h"
 
 namespace qim {
 
@@ -302,9 +301,14 @@ std::vector<std::string> blend_list(RandomSource& rng, std::span<const std::stri
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return key_greater(keys[a], keys[b]); });
 
+  // Every candidate is lower-case a to z, so capitalising it is upper-casing
+  // its first letter.
   std::vector<std::string> list;
   list.reserve(order.size());
-  for (std::size_t i : order) list.push_back(capitalise(sorted[i].first));
+  for (std::size_t i : order) {
+    std::string& name = list.emplace_back(sorted[i].first);
+    name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  }
   return list;
 }
 
