@@ -249,6 +249,17 @@ TEST(BlendCandidates, IgnoredKeywordsChangeNothing) {
   EXPECT_TRUE(blend_candidates(Words{"X", "42", ""}).empty());
 }
 
+TEST(BlendCandidates, LongAndOddKeywordsStayWithinTheRules) {
+  const Words keywords = {std::string(5000, 'a') + "tschk", "\x01" "Caf\xC3\xA9\xE2\x98\x95", std::string(300, 'z')};
+  EXPECT_EQ(blend_keywords(keywords)[1], "caf");
+  const auto candidates = blend_candidates(keywords);
+  EXPECT_FALSE(candidates.empty());
+  for (const auto& [text, score] : candidates) {
+    EXPECT_TRUE(text.size() >= 4 && text.size() <= 12) << text;
+    EXPECT_GT(score, 0.0) << text;
+  }
+}
+
 // ---- Order ----
 
 TEST(BlendList, OneDrawPerCandidateCapitalisedWithoutRepeats) {
