@@ -106,6 +106,7 @@ TEST(JoinCamel, CapitalisesEachWordAndSpellsAnd) {
   EXPECT_EQ(join_camel(Words{"Fox", "&", "Owl"}), "FoxAndOwl");
   EXPECT_EQ(join_camel(Words{"House", "of", "Ideas"}), "HouseOfIdeas");
   EXPECT_EQ(join_camel(Words{"iPhone", "LABS"}), "IphoneLabs");
+  EXPECT_EQ(join_camel(Words{"éCLAIR", "&", "ßa", "кАВА"}), "ÉclairAndSSaКава");
   EXPECT_EQ(join_camel(Words{}), "");
 }
 
