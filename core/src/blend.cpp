@@ -11,7 +11,6 @@
 #include <numeric>
 #include <utility>
 
-#include "lib.h"
 
 namespace qim {
 
@@ -87,7 +86,9 @@ void offer(PieceMap& pieces, std::string text, double weight) {
 // The pieces of one spelling, each offered with the spelling's weight times its own.
 void add_pieces(PieceMap& pieces, std::string_view v, double wv) {
   const std::size_t n = v.size();
-  for (std::size_t k = 1; k <= std::min<std::size_t>(6, n); ++k) offer(pieces, std::string(v.substr(0, k)), wv * prefix_weights[k]);
+  for (std::size_t k = 1; k <= std::min<std::size_t>(6, n); ++k) {
+    offer(pieces, std::string(v.substr(0, k)), wv * prefix_weights[k]);
+  }
 
   std::size_t t = n;
   for (std::size_t i = n; i-- > 0;)
@@ -217,8 +218,11 @@ std::vector<BlendVariant> blend_variants(std::string_view w) {
     add_variant(variants, std::move(hard), 0.8);
   }
 
-  for (const auto& rule : respellings)
-    if (w.find(rule.from) != std::string_view::npos) add_variant(variants, replace_all(w, rule.from, rule.to), rule.weight);
+  for (const auto& rule : respellings) {
+    if (w.find(rule.from) != std::string_view::npos) {
+      add_variant(variants, replace_all(w, rule.from, rule.to), rule.weight);
+    }
+  }
   return variants;
 }
 
@@ -300,11 +304,17 @@ std::vector<std::string> blend_list(RandomSource& rng, std::span<const std::stri
 
   std::vector<std::size_t> order(sorted.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return key_greater(keys[a], keys[b]); });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return key_greater(keys[a], keys[b]); });
 
+  // Every candidate is lower-case a to z, so capitalising it is upper-casing
+  // its first letter.
   std::vector<std::string> list;
   list.reserve(order.size());
-  for (std::size_t i : order) list.push_back(capitalise(sorted[i].first));
+  for (std::size_t i : order) {
+    std::string& name = list.emplace_back(sorted[i].first);
+    name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  }
   return list;
 }
 

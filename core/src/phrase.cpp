@@ -4,9 +4,11 @@
 #include "phrase.h"
 
 #include <array>
+#include <initializer_list>
 #include <vector>
 
 #include "lib.h"
+#include "platform.h"
 #include "unicode.h"
 #include "utf8.h"
 
@@ -166,36 +168,94 @@ std::string_view coin_pick(RandomSource& rng, std::span<const std::string_view> 
   return chance(rng, 0.5) ? pick(adjectives, rng) : pick(colours, rng);
 }
 
-// A masculine adjective split into all but its last two characters and those two.
+// The byte offset where the last `count` characters of a UTF-8 text begin,
+// or npos when it has fewer characters.
+std::size_t last_chars(std::string_view text, std::size_t count) {
+  std::size_t pos = text.size();
+  for (std::size_t seen = 0; seen < count; ++seen) {
+    if (pos == 0) return std::string_view::npos;
+    do --pos;
+    while (pos > 0 && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80);
+  }
+  return pos;
+}
+
+// The last character of a UTF-8 text; the text is not empty.
+char32_t last_char(std::string_view text) {
+  std::size_t pos = last_chars(text, 1);
+  return utf8::next(text, pos);
+}
+
+// An adjective split into all but its last two characters and those two.
 struct AdjectiveParts {
-  std::u32string stem;
-  std::u32string ending;
+  std::string_view stem;
+  std::string_view ending;
 };
 
+// False when the adjective has fewer than 3 characters.
 bool split_adjective(std::string_view adjective, AdjectiveParts& parts) {
-  std::u32string chars = utf8::decode(adjective);
-  if (chars.size() < 3) return false;
-  parts.ending = chars.substr(chars.size() - 2);
-  chars.resize(chars.size() - 2);
-  parts.stem = std::move(chars);
+  const std::size_t at = last_chars(adjective, 2);
+  if (at == std::string_view::npos || at == 0) return false;
+  parts = {adjective.substr(0, at), adjective.substr(at)};
   return true;
 }
 
-std::string with_ending(const std::u32string& stem, std::u32string_view ending) {
-  return utf8::encode(stem + std::u32string(ending));
+std::string with_ending(std::string_view stem, std::string_view ending) {
+  std::string out;
+  out.reserve(stem.size() + ending.size());
+  return out.append(stem).append(ending);
 }
 
-std::string join_spaced(std::span<const std::string> words) {
+// Texts joined with nothing between them, in one allocation.
+std::string concat(std::initializer_list<std::string_view> parts) {
+  std::size_t size = 0;
+  for (auto p : parts) size += p.size();
   std::string out;
-  for (const auto& w : words) {
-    if (!out.empty()) out.push_back(' ');
-    out.append(w);
-  }
+  out.reserve(size);
+  for (auto p : parts) out.append(p);
   return out;
 }
 
-std::string quoted(std::string_view organisation, std::string_view name) {
-  return std::string(organisation).append(" «").append(name).append("»");
+// Up to three English words, each a table entry, a keyword or a joining word.
+struct EnglishWords {
+  std::array<std::string_view, 3> words;
+  std::size_t size = 0;
+  void add(std::string_view w) { words[size++] = w; }
+};
+
+// The noun at position `index` among those whose class is not plural.
+std::string_view singular_noun(std::span<const PhraseNoun> nouns, std::uint32_t index) {
+  for (const auto& n : nouns)
+    if (n.noun_class != 3 && index-- == 0) return n.word;
+  platform::fail("singular noun out of range");
+}
+
+std::uint32_t singular_count(std::span<const PhraseNoun> nouns) {
+  std::uint32_t count = 0;
+  for (const auto& n : nouns) count += n.noun_class != 3;
+  return count;
+}
+
+// The case helper's result appended; ASCII words without a detour.
+void append_capitalised(std::string& out, std::string_view word) {
+  if (word == "&") {
+    out.append("And");
+    return;
+  }
+  for (char c : word) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      out.append(capitalise(word));
+      return;
+    }
+  }
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const char c = word[i];
+    if (i == 0) {
+      out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    } else {
+      out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    }
+  }
 }
 
 }  // namespace
@@ -219,69 +279,54 @@ std::string english_phrase(RandomSource& rng, std::span<const std::string> phras
                            bool joined) {
   const std::string* chosen = random_element(rng, phrase_keywords);
   const std::string k = chosen ? capitalise(*chosen) : std::string();
-  auto adjective = [&rng] { return std::string(coin_pick(rng, phrase_adjectives, colour_adjectives)); };
-  auto from = [&rng](const auto& table) { return std::string(pick(table, rng)); };
+  auto adjective = [&rng] { return coin_pick(rng, phrase_adjectives, colour_adjectives); };
 
-  std::vector<std::string> words;
+  // Words are drawn from left to right.
+  EnglishWords w;
   if (size == 2 && chosen) {
     switch (uniform(rng, 0, 3)) {
-      case 0: words = {adjective(), k}; break;
-      case 1: words = {k, from(organisation_words)}; break;
-      default: words = {k, from(phrase_nouns)}; break;
+      case 0: w.add(adjective()), w.add(k); break;
+      case 1: w.add(k), w.add(pick(organisation_words, rng)); break;
+      default: w.add(k), w.add(pick(phrase_nouns, rng)); break;
     }
   } else if (size == 2) {
-    if (uniform(rng, 0, 3) < 2) {
-      words.push_back(adjective());
-      words.push_back(from(phrase_nouns));
-    } else {
-      words.push_back(adjective());
-      words.push_back(from(organisation_words));
-    }
+    const bool noun = uniform(rng, 0, 3) < 2;
+    w.add(adjective());
+    w.add(noun ? pick(phrase_nouns, rng) : pick(organisation_words, rng));
   } else if (chosen) {
     switch (uniform(rng, 0, 4)) {
-      case 0:
-        words.push_back(adjective());
-        words.push_back(k);
-        words.push_back(from(organisation_words));
-        break;
-      case 1: words = {from(place_nouns), "of", k}; break;
-      case 2:
-        words.push_back(k);
-        words.push_back("&");
-        words.push_back(from(phrase_nouns));
-        break;
-      default:
-        words.push_back(from(phrase_adjectives));
-        words.push_back(from(colour_adjectives));
-        words.push_back(k);
-        break;
+      case 0: w.add(adjective()), w.add(k), w.add(pick(organisation_words, rng)); break;
+      case 1: w.add(pick(place_nouns, rng)), w.add("of"), w.add(k); break;
+      case 2: w.add(k), w.add("&"), w.add(pick(phrase_nouns, rng)); break;
+      default: w.add(pick(phrase_adjectives, rng)), w.add(pick(colour_adjectives, rng)), w.add(k); break;
     }
   } else {
     switch (uniform(rng, 0, 5)) {
       case 0:
       case 1:
-        words.push_back(from(phrase_adjectives));
-        words.push_back(from(colour_adjectives));
-        words.push_back(from(phrase_nouns));
+        w.add(pick(phrase_adjectives, rng)), w.add(pick(colour_adjectives, rng)), w.add(pick(phrase_nouns, rng));
         break;
-      case 2:
-        words.push_back(adjective());
-        words.push_back(from(phrase_nouns));
-        words.push_back(from(organisation_words));
-        break;
-      case 3:
-        words.push_back(from(place_nouns));
-        words.push_back("of");
-        words.push_back(from(place_topics));
-        break;
+      case 2: w.add(adjective()), w.add(pick(phrase_nouns, rng)), w.add(pick(organisation_words, rng)); break;
+      case 3: w.add(pick(place_nouns, rng)), w.add("of"), w.add(pick(place_topics, rng)); break;
       default: {
         const auto two = index_sample(rng, static_cast<std::uint32_t>(phrase_nouns.size()), 2);
-        words = {std::string(phrase_nouns[two[0]]), "&", std::string(phrase_nouns[two[1]])};
+        w.add(phrase_nouns[two[0]]), w.add("&"), w.add(phrase_nouns[two[1]]);
         break;
       }
     }
   }
-  return joined ? join_camel(words) : join_spaced(words);
+
+  std::string out;
+  out.reserve(40);
+  for (std::size_t i = 0; i < w.size; ++i) {
+    if (joined) {
+      append_capitalised(out, w.words[i]);
+    } else {
+      if (i > 0) out.push_back(' ');
+      out.append(w.words[i]);
+    }
+  }
+  return out;
 }
 
 // ---- Ukrainian and Russian ----
@@ -295,41 +340,41 @@ std::string slavic_phrase(RandomSource& rng, const PhraseLanguage& language, std
 
   std::string phrase;
   if (chosen) {
-    const std::string& k = *chosen;
+    const std::string_view k = *chosen;
     const NounClass g = noun_class(k);
     if (size == 2) {
       switch (uniform(rng, 0, 3)) {
-        case 0: phrase = agreed_coin(g) + " " + k; break;
-        case 1: phrase = k + " " + std::string(pick(l.suffixes, rng)); break;
-        default: phrase = quoted(pick(l.organisations, rng), k); break;
+        case 0: phrase = concat({agreed_coin(g), " ", k}); break;
+        case 1: phrase = concat({k, " ", pick(l.suffixes, rng)}); break;
+        default: phrase = concat({pick(l.organisations, rng), " «", k, "»"}); break;
       }
     } else {
       switch (uniform(rng, 0, 3)) {
         case 0: {
           const std::string a = l.agree(pick(l.adjectives, rng), g);
           const std::string c = l.agree(pick(l.colours, rng), g);
-          phrase = a + " " + c + " " + k;
+          phrase = concat({a, " ", c, " ", k});
           break;
         }
         case 1: {
           const std::string_view organisation = pick(l.organisations, rng);
-          phrase = quoted(organisation, agreed_coin(g) + " " + k);
+          phrase = concat({organisation, " «", agreed_coin(g), " ", k, "»"});
           break;
         }
-        default: phrase = k + " " + std::string(l.and_word) + " " + std::string(noun().word); break;
+        default: phrase = concat({k, " ", l.and_word, " ", noun().word}); break;
       }
     }
   } else if (size == 2) {
     const std::uint32_t pattern = uniform(rng, 0, 6);
     if (pattern < 4) {
       const PhraseNoun& n = noun();
-      phrase = agreed_coin(n.noun_class) + " " + std::string(n.word);
+      phrase = concat({agreed_coin(n.noun_class), " ", n.word});
     } else if (pattern == 4) {
       const std::string_view organisation = pick(l.organisations, rng);
-      phrase = quoted(organisation, noun().word);
+      phrase = concat({organisation, " «", noun().word, "»"});
     } else {
       const PhraseNoun& n = noun();
-      phrase = std::string(n.word) + " " + std::string(pick(l.suffixes, rng));
+      phrase = concat({n.word, " ", pick(l.suffixes, rng)});
     }
   } else {
     const std::uint32_t pattern = uniform(rng, 0, 5);
@@ -337,17 +382,14 @@ std::string slavic_phrase(RandomSource& rng, const PhraseLanguage& language, std
       const PhraseNoun& n = noun();
       const std::string a = l.agree(pick(l.adjectives, rng), n.noun_class);
       const std::string c = l.agree(pick(l.colours, rng), n.noun_class);
-      phrase = a + " " + c + " " + std::string(n.word);
+      phrase = concat({a, " ", c, " ", n.word});
     } else if (pattern < 4) {
       const PhraseNoun& n = noun();
       const std::string_view organisation = pick(l.organisations, rng);
-      phrase = quoted(organisation, agreed_coin(n.noun_class) + " " + std::string(n.word));
+      phrase = concat({organisation, " «", agreed_coin(n.noun_class), " ", n.word, "»"});
     } else {
-      std::vector<std::string_view> singular;
-      for (const auto& n : l.nouns)
-        if (n.noun_class != 3) singular.push_back(n.word);
-      const auto two = index_sample(rng, static_cast<std::uint32_t>(singular.size()), 2);
-      phrase = std::string(singular[two[0]]) + " " + std::string(l.and_word) + " " + std::string(singular[two[1]]);
+      const auto two = index_sample(rng, singular_count(l.nouns), 2);
+      phrase = concat({singular_noun(l.nouns, two[0]), " ", l.and_word, " ", singular_noun(l.nouns, two[1])});
     }
   }
   return capitalise_phrase(phrase);
@@ -357,8 +399,7 @@ std::string slavic_phrase(RandomSource& rng, const PhraseLanguage& language, std
 
 NounClass noun_class(std::string_view word) {
   if (word.empty()) return 0;
-  const std::u32string chars = utf8::decode(word);
-  switch (unicode::lower_first(chars.back())) {
+  switch (unicode::lower_first(last_char(word))) {
     case U'а':
     case U'я': return 1;
     case U'о':
@@ -374,48 +415,58 @@ NounClass noun_class(std::string_view word) {
 std::string agree_uk(std::string_view adjective, NounClass g) {
   AdjectiveParts p;
   if (g == 0 || g > 3 || !split_adjective(adjective, p)) return std::string(adjective);
-  if (p.ending == U"ий") return with_ending(p.stem, g == 1 ? U"а" : g == 2 ? U"е" : U"і");
-  if (p.ending == U"ій") return with_ending(p.stem, g == 1 ? U"я" : g == 2 ? U"є" : U"і");
+  if (p.ending == "ий") return with_ending(p.stem, g == 1 ? "а" : g == 2 ? "е" : "і");
+  if (p.ending == "ій") return with_ending(p.stem, g == 1 ? "я" : g == 2 ? "є" : "і");
   return std::string(adjective);
 }
 
 std::string agree_ru(std::string_view adjective, NounClass g) {
   AdjectiveParts p;
   if (g == 0 || g > 3 || !split_adjective(adjective, p)) return std::string(adjective);
-  const char32_t last = p.stem.back();
+  const char32_t last = last_char(p.stem);
   const bool velar = last == U'к' || last == U'г' || last == U'х';
   const bool hushing = last == U'ж' || last == U'ш' || last == U'ч' || last == U'щ';
-  if (p.ending == U"ый") return with_ending(p.stem, g == 1 ? U"ая" : g == 2 ? U"ое" : U"ые");
-  if (p.ending == U"ой") return with_ending(p.stem, g == 1 ? U"ая" : g == 2 ? U"ое" : (velar || hushing) ? U"ие" : U"ые");
-  if (p.ending == U"ий") {
-    if (g == 1) return with_ending(p.stem, (velar || hushing) ? U"ая" : U"яя");
-    if (g == 2) return with_ending(p.stem, velar ? U"ое" : U"ее");
-    return with_ending(p.stem, U"ие");
+  if (p.ending == "ый") return with_ending(p.stem, g == 1 ? "ая" : g == 2 ? "ое" : "ые");
+  if (p.ending == "ой") return with_ending(p.stem, g == 1 ? "ая" : g == 2 ? "ое" : (velar || hushing) ? "ие" : "ые");
+  if (p.ending == "ий") {
+    if (g == 1) return with_ending(p.stem, (velar || hushing) ? "ая" : "яя");
+    if (g == 2) return with_ending(p.stem, velar ? "ое" : "ее");
+    return with_ending(p.stem, "ие");
   }
   return std::string(adjective);
 }
 
 std::string capitalise_phrase(std::string_view text) {
+  constexpr std::string_view open_quote = "«";
   std::string out;
-  out.reserve(text.size());
-  bool pending = true;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const char32_t c = utf8::next(text, pos);
-    if (pending && unicode::is_alphabetic(c)) {
-      const unicode::Mapping m = unicode::to_upper(c);
-      for (std::uint8_t i = 0; i < m.size; ++i) utf8::append(out, m.chars[i]);
-      pending = false;
-      continue;
+  out.reserve(text.size() + 4);
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    // Up to the next alphabetic character, which turns upper case.
+    bool found = false;
+    while (pos < text.size() && !found) {
+      const std::size_t start = pos;
+      const char32_t c = utf8::next(text, pos);
+      if (unicode::is_alphabetic(c)) {
+        const unicode::Mapping m = unicode::to_upper(c);
+        for (std::uint8_t i = 0; i < m.size; ++i) utf8::append(out, m.chars[i]);
+        found = true;
+      } else {
+        out.append(text.substr(start, pos - start));
+      }
     }
-    if (c == U'«') pending = true;
-    utf8::append(out, c);
+    // Everything up to and including the next « stays as it is.
+    const std::size_t quote = text.find(open_quote, pos);
+    const std::size_t end = quote == std::string_view::npos ? text.size() : quote + open_quote.size();
+    out.append(text.substr(pos, end - pos));
+    pos = end;
   }
   return out;
 }
 
 std::string join_camel(std::span<const std::string> words) {
   std::string out;
-  for (const auto& w : words) out.append(w == "&" ? std::string("And") : capitalise(w));
+  for (const auto& w : words) append_capitalised(out, w);
   return out;
 }
 
