@@ -307,7 +307,7 @@ export default Object.freeze({
   s_UseALongerKeyboardPatternWithMoreTurns: "Используйте более длинный клавиатурный шаблон с большим числом поворотов.",
   s_AvoidRepeatedWordsAndCharacters: "Избегайте повторяющихся слов и символов.",
   s_AvoidSequences: "Избегайте последовательностей.",
-  s_AvoidRecentYears: "Избегайте недавних годов.",
+  s_AvoidRecentYears: "Избегайте недавних лет.",
   s_AvoidYearsThatAreAssociatedWithYou: "Избегайте годов, связанных с вами.",
   s_AvoidDatesAndYearsThatAreAssociatedWithYou: "Избегайте дат и годов, связанных с вами.",
 
