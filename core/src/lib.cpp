@@ -93,8 +93,20 @@ bool root_check_hits(const std::u32string& chars) {
   std::string normal;
   for (char32_t c : chars)
     if (is_letter(c) || unicode::is_numeric(c) || (c >= '0' && c <= '9')) utf8::append(normal, filter_fold(c));
-  return std::any_of(rude_roots.begin(), rude_roots.end(),
-                     [&](std::string_view root) { return normal.find(root) != std::string::npos; });
+  // Roots by their first letter, so each position is compared with few roots.
+  static const auto by_first = [] {
+    std::array<std::vector<std::string_view>, 26> buckets;
+    for (std::string_view root : rude_roots) buckets[static_cast<std::size_t>(root[0] - 'a')].push_back(root);
+    return buckets;
+  }();
+  const std::string_view text = normal;
+  for (std::size_t i = 0; i + 3 <= text.size(); ++i) {
+    const char c = text[i];
+    if (c < 'a' || c > 'z') continue;
+    for (std::string_view root : by_first[static_cast<std::size_t>(c - 'a')])
+      if (text.substr(i, root.size()) == root) return true;
+  }
+  return false;
 }
 
 bool word_check_hits(const std::u32string& chars) {
