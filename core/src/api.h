@@ -7,4 +7,5 @@
 #include <string_view>
 
 #include "lib.h"   // transliterate, read_as_cyrillic
+#include "morse.h" // morse_encode, morse_decode, morse_table, looks_like_morse
 #include "word.h"  // gen_words
