@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "json.h"
@@ -16,9 +17,10 @@ namespace {
 struct Conversion {
   std::vector<std::string> words;
   std::vector<std::string> unknown;  // distinct, in order of first appearance
+  std::unordered_set<std::string> listed;  // the entries of `unknown`, for a quick test
 
-  void note_unknown(std::string entry) {
-    if (std::find(unknown.begin(), unknown.end(), entry) == unknown.end()) unknown.push_back(std::move(entry));
+  void note_unknown(std::string_view entry) {
+    if (listed.emplace(entry).second) unknown.emplace_back(entry);
   }
 };
 
@@ -160,7 +162,7 @@ std::string morse_encode(std::string_view text) {
       const std::size_t at = pos;
       const std::string_view code = encode_character(utf8::next(word, pos), alphabet);
       if (code.empty()) {
-        result.note_unknown(std::string(word.substr(at, pos - at)));
+        result.note_unknown(word.substr(at, pos - at));
         continue;
       }
       if (!codes.empty()) codes.push_back(' ');
@@ -186,7 +188,7 @@ std::string morse_decode(std::string_view morse, std::string_view alphabet_text)
           utf8::append(word, *character);
         } else {
           word.push_back('?');
-          result.note_unknown(std::string(code));
+          result.note_unknown(code);
         }
       }
       if (!word.empty()) result.words.push_back(std::move(word));
