@@ -39,11 +39,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const std::string text = valid_utf8(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
   [[maybe_unused]] const auto args = split(text);
-  switch (data[0] % 4) {
+  switch (data[0] % 10) {
     case 0: read_options(text); break;
     case 1: (void)qim::gen_words(text); break;
     case 2: (void)qim::transliterate(text); break;
     case 3: (void)qim::read_as_cyrillic(text); break;
+    case 4: (void)qim::morse_encode(text); break;
+    case 5: (void)qim::morse_decode(args.first, args.second); break;
+    case 6: (void)qim::morse_table(text); break;
+    case 7: (void)qim::looks_like_morse(text); break;
+    case 8: (void)qim::nato_spell(text); break;
+    case 9: (void)qim::nato_table(); break;
   }
   return 0;
 }
