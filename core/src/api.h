@@ -7,4 +7,5 @@
 #include <string_view>
 
 #include "lib.h"   // transliterate, read_as_cyrillic
+#include "randnick.h"  // gen_random_nicks
 #include "word.h"  // gen_words

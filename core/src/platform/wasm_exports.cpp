@@ -133,3 +133,4 @@ QIM_EXPORT(core_start) void core_start() { __wasm_call_ctors(); }
 QIM_TEXT_1(gen_words)
 QIM_TEXT_1(transliterate)
 QIM_TEXT_1(read_as_cyrillic)
+QIM_TEXT_1(gen_random_nicks)
