@@ -139,11 +139,18 @@ constexpr MergedWords merge_classic_words() {
     if (w.size() <= longest_classic_word) merged.words[merged.size++] = w;
   for (std::string_view w : english_nouns)
     if (w.size() <= longest_classic_word) merged.words[merged.size++] = w;
-  for (std::size_t i = 1; i < merged.size; ++i) {
-    const std::string_view w = merged.words[i];
-    std::size_t j = i;
-    for (; j > 0 && w < merged.words[j - 1]; --j) merged.words[j] = merged.words[j - 1];
-    merged.words[j] = w;
+  // Bottom-up merge sort: few enough comparisons for any compiler's
+  // constant-evaluation limit.
+  auto scratch = merged.words;
+  for (std::size_t width = 1; width < merged.size; width *= 2) {
+    for (std::size_t low = 0; low < merged.size; low += 2 * width) {
+      const std::size_t mid = std::min(low + width, merged.size), high = std::min(low + 2 * width, merged.size);
+      std::size_t a = low, b = mid, out = low;
+      while (a < mid && b < high) scratch[out++] = merged.words[b] < merged.words[a] ? merged.words[b++] : merged.words[a++];
+      while (a < mid) scratch[out++] = merged.words[a++];
+      while (b < high) scratch[out++] = merged.words[b++];
+    }
+    merged.words = scratch;
   }
   std::size_t kept = 0;
   for (std::size_t i = 0; i < merged.size; ++i)
