@@ -100,8 +100,9 @@ constexpr std::string_view hacker_words[] = {
 static_assert(std::size(hacker_words) == 228);
 
 // Numbers a hacker value may end with.
-constexpr std::string_view hacker_number_texts[] = {"1337", "404", "007", "101", "777", "666",
-                                                    "88",   "99",  "2077", "8080", "313", "0"};
+constexpr std::string_view hacker_number_texts[] = {
+    "1337", "404", "007", "101", "777", "666", "88", "99", "2077", "8080", "313", "0",
+};
 static_assert(std::size(hacker_number_texts) == 12);
 
 // A letter of the hacker replacement: its small form, its replacement and its weight.
@@ -146,7 +147,8 @@ constexpr MergedWords merge_classic_words() {
     for (std::size_t low = 0; low < merged.size; low += 2 * width) {
       const std::size_t mid = std::min(low + width, merged.size), high = std::min(low + 2 * width, merged.size);
       std::size_t a = low, b = mid, out = low;
-      while (a < mid && b < high) scratch[out++] = merged.words[b] < merged.words[a] ? merged.words[b++] : merged.words[a++];
+      while (a < mid && b < high)
+        scratch[out++] = merged.words[b] < merged.words[a] ? merged.words[b++] : merged.words[a++];
       while (a < mid) scratch[out++] = merged.words[a++];
       while (b < high) scratch[out++] = merged.words[b++];
     }
