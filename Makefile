@@ -42,7 +42,7 @@ run: build
 test: build asan
 	@echo "== core (native)" && ctest --test-dir $(NATIVE) --output-on-failure -j $(JOBS)
 	@echo "== core (AddressSanitizer + UndefinedBehaviorSanitizer)" && ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
-	@echo "== core (WebAssembly, Node)" && node --test core/tests/wasm/
+	@echo "== core (WebAssembly, Node)" && node --test --test-reporter=spec core/tests/wasm/
 	@echo "== page (Vitest)" && cd ui && npx vitest run
 
 fuzz: deps

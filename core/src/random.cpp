@@ -130,7 +130,8 @@ std::uint32_t uniform_inclusive(RandomSource& rng, std::uint32_t low, std::uint3
 std::int32_t uniform_inclusive(RandomSource& rng, std::int32_t low, std::int32_t high) {
   if (low > high) platform::fail("empty uniform range");
   const std::uint32_t range = static_cast<std::uint32_t>(high) - static_cast<std::uint32_t>(low) + 1;
-  const std::uint32_t offset = range == 0 ? rng.next_u32() : sample_with_zone(rng, range, shifted_zone(range));
+  if (range == 0) return static_cast<std::int32_t>(rng.next_u32());
+  const std::uint32_t offset = sample_with_zone(rng, range, shifted_zone(range));
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(low) + offset);
 }
 
