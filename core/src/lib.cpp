@@ -187,6 +187,65 @@ bool word_check_hits(const std::u32string& chars) {
   return hit;
 }
 
+// ---- The same checks on plain ASCII texts ----
+//
+// Most texts checked are ASCII names. On ASCII the rules reduce to bytes:
+// letters are A-Z and a-z, numerals are the digits, and the transliteration
+// is the letters and digits alone, so its normal form is the text's own.
+
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ascii_alnum_byte(char c) { return is_ascii_letter(c) || (c >= '0' && c <= '9'); }
+char ascii_fold(char c) { return static_cast<char>(filter_fold(static_cast<unsigned char>(c))); }
+
+bool ascii_word_check_hits(std::string_view text) {
+  static_assert(longest_rude_word < 8);
+  std::array<char, 8> word{};
+  std::size_t size = 0;  // may run past the buffer: such a word is too long to match
+  const auto close = [&] {
+    const bool hit = size >= shortest_rude_word && size <= longest_rude_word &&
+                     std::find(rude_words.begin(), rude_words.end(), std::string_view(word.data(), size)) !=
+                         rude_words.end();
+    size = 0;
+    return hit;
+  };
+  bool previous_joined_lower = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    bool joins;
+    if (is_ascii_letter(c)) {
+      if (c <= 'Z' && previous_joined_lower && close()) return true;
+      joins = true;
+    } else if (leet_normalise(static_cast<unsigned char>(c)) != static_cast<unsigned char>(c)) {
+      joins = i + 1 < text.size() && is_ascii_letter(text[i + 1]);
+    } else {
+      joins = false;
+    }
+    if (joins) {
+      if (size < word.size()) word[size] = ascii_fold(c);
+      ++size;
+      previous_joined_lower = c >= 'a' && c <= 'z';
+    } else {
+      if (close()) return true;
+      previous_joined_lower = false;
+    }
+  }
+  return close();
+}
+
+bool ascii_passes_filter(std::string_view text) {
+  std::string normal;
+  normal.reserve(text.size());
+  for (char c : text)
+    if (is_ascii_alnum_byte(c)) normal.push_back(ascii_fold(c));
+  if (holds_root(normal) || ascii_word_check_hits(text)) return false;
+  if (normal.size() == text.size()) return true;  // letters and digits only: the transliteration is the text
+  std::string latin;
+  latin.reserve(normal.size());
+  for (char c : text)
+    if (is_ascii_alnum_byte(c)) latin.push_back(c);
+  return !ascii_word_check_hits(latin);
+}
+
 }  // namespace
 
 // ---- Transliteration ----
@@ -276,16 +335,14 @@ char32_t leet_normalise(char32_t c) {
 }
 
 bool passes_filter(std::string_view text) {
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return ascii_passes_filter(text);
   const std::u32string chars = utf8::decode(text);
   const std::string normal = root_normal_form(chars);
   if (holds_root(normal) || word_check_hits(chars)) return false;
-  // The transliteration is checked the same way. When it is the text itself
-  // (ASCII letters and digits only) nothing new can hit; when only its normal
-  // form is the same (ASCII with punctuation), only the word check can.
-  if (std::all_of(text.begin(), text.end(), [](char c) { return is_ascii_alnum(static_cast<unsigned char>(c)); }))
-    return true;
+  // The transliteration is checked the same way, its root check only where
+  // its normal form differs.
   const std::string latin = transliterate(text);
-  if (latin == text) return true;
   const std::u32string latin_chars = utf8::decode(latin);
   const std::string latin_normal = root_normal_form(latin_chars);
   if (latin_normal != normal && holds_root(latin_normal)) return false;
