@@ -36,6 +36,8 @@ class KnownNames {
     const auto [at, added] = set_.insert(lower_form(name));
     if (added && !accept_brand(name, options_)) set_.erase(at);
   }
+  // Adds a name that accept_brand has accepted already.
+  void add_accepted(std::string_view name) { set_.insert(lower_form(name)); }
   void reserve(std::size_t names) { set_.reserve(names); }
   bool contains(const std::string& lower) const { return set_.count(lower) != 0; }
   std::uint32_t size() const { return static_cast<std::uint32_t>(set_.size()); }
@@ -157,7 +159,7 @@ BrandEstimate estimate_brand_options(const BrandOptions& options) {
   if (blends.mode == BlendMode::only) return blend_only_estimate(kept);
 
   KnownNames known(options);
-  for (const std::string& blend : kept) known.offer(blend);
+  for (const std::string& blend : kept) known.add_accepted(blend);
 
   const bool has_keywords = !keywords.latin.empty();
   Sample sample = Sample::none;
