@@ -1,0 +1,108 @@
+// What the page may not do, and the few doors it has: the permission check,
+// the scopes, the per-launch key and the opener's link interception.
+import assert from 'node:assert/strict';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { Driver, eventually, makeProfile } from './driver.mjs';
+
+let profile, driver, s;
+const picked = () => path.join(profile.home, 'picked', 'qr.png');
+before(async () => {
+  profile = makeProfile();
+  driver = await Driver.start(profile, { QIM_TEST_DIALOG_PICK: path.join(profile.home, 'outside-picked.json') });
+  s = await driver.launch();
+});
+after(async () => {
+  await s.quit();
+  await driver.stop();
+  profile.remove();
+});
+
+test('dialog message, and the confirm and alert that use it, are refused', async () => {
+  const message = await s.invoke('plugin:dialog|message', { message: 'hi' });
+  assert.deepEqual(message, { ok: false, error: 'Command plugin:dialog|message not allowed by ACL' });
+  const confirmed = await s.execAsync(`const done = arguments[0];
+    Promise.resolve(confirm('sure?')).then((v) => done('answered ' + v), (e) => done(String(e)));`);
+  assert.equal(confirmed, 'Command plugin:dialog|message not allowed by ACL');
+  assert.equal(await s.exec('alert("x"); return "alert returned"'), 'alert returned');
+  const readDir = await s.invoke('plugin:fs|read_dir', { path: profile.documents });
+  assert.equal(readDir.error, 'Command plugin:fs|read_dir not allowed by ACL');
+});
+
+test('open_url: https goes to the opener, file: is refused', async () => {
+  assert.equal((await s.invoke('plugin:opener|open_url', { url: 'https://www.google.com/search?q=%22qim%22' })).ok, true);
+  const file = await s.invoke('plugin:opener|open_url', { url: 'file:///etc/passwd' });
+  assert.deepEqual(file, { ok: false, error: 'Not allowed to open url file:///etc/passwd' });
+  await eventually(() => existsSync(profile.openerLog), 'opener log');
+  assert.deepEqual(readFileSync(profile.openerLog, 'utf8').trim().split('\n'), ['https://www.google.com/search?q=%22qim%22']);
+});
+
+test('an https link with target _blank goes to the opener; a plain link does not', async () => {
+  const before = existsSync(profile.openerLog) ? readFileSync(profile.openerLog, 'utf8') : '';
+  await s.click('#plain-link');
+  await s.click('#blank-link');
+  await eventually(
+    () => existsSync(profile.openerLog) && readFileSync(profile.openerLog, 'utf8').length > before.length,
+    'link recorded',
+  );
+  const added = readFileSync(profile.openerLog, 'utf8').slice(before.length).trim().split('\n');
+  assert.deepEqual(added, ['https://example.org/x']);
+  assert.match(await s.exec('return location.href'), /^qim:\/\/localhost\/index\.html/);
+});
+
+test('files: the documents folder is allowed, outside it is refused, a picked path is let through', async () => {
+  const inside = path.join(profile.documents, 'qim-generator-2026-01-31.json');
+  assert.equal((await s.invoke('plugin:fs|write_text_file', { path: inside, text: '{"v":1}\n' })).ok, true);
+  assert.equal(readFileSync(inside, 'utf8'), '{"v":1}\n');
+  assert.deepEqual(await s.invoke('plugin:fs|read_text_file', { path: inside }), { ok: true, value: '{"v":1}\n' });
+
+  const outside = path.join(profile.home, 'outside.txt');
+  for (const p of [outside, path.join(profile.documents, '..', 'outside.txt'), '/etc/passwd']) {
+    const r = await s.invoke('plugin:fs|write_text_file', { path: p, text: 'x' });
+    assert.deepEqual(r, { ok: false, error: 'forbidden path: ' + p });
+  }
+  assert.equal(existsSync(outside), false);
+
+  // Raw bytes through the page module's way of sending them.
+  const bytes = await s.execAsync(`const [p, done] = arguments;
+    globalThis.__QIM_HOST__.invoke('plugin:fs|write_file', new Uint8Array([0, 255, 1, 128]), { headers: { path: p } })
+      .then(() => done('ok'), (e) => done(String(e)));`, path.join(profile.documents, 'qr.png'));
+  assert.equal(bytes, 'ok');
+  assert.deepEqual([...readFileSync(path.join(profile.documents, 'qr.png'))], [0, 255, 1, 128]);
+
+  // A path picked in the save dialog may be written for the rest of the run.
+  const chosen = path.join(profile.home, 'outside-picked.json');
+  assert.equal((await s.invoke('plugin:fs|write_text_file', { path: chosen, text: 'x' })).ok, false);
+  const dialog = await s.invoke('plugin:dialog|save', {
+    options: { defaultPath: 'qim-generator-2026-01-31.json', filters: [{ name: 'JSON', extensions: ['json'] }] },
+  });
+  assert.deepEqual(dialog, { ok: true, value: chosen });
+  assert.equal((await s.invoke('plugin:fs|write_text_file', { path: chosen, text: 'exported' })).ok, true);
+  assert.equal(readFileSync(chosen, 'utf8'), 'exported');
+  writeFileSync(chosen, 'changed');
+  assert.deepEqual(await s.invoke('plugin:fs|read_text_file', { path: chosen }), { ok: true, value: 'changed' });
+});
+
+test('http outside the scope is refused before any request', async () => {
+  for (const url of ['https://example.org/', 'http://oauth2.googleapis.com/token', 'https://www.googleapis.com.evil.example/']) {
+    const r = await s.invoke('plugin:http|fetch', { clientConfig: { method: 'GET', url, headers: [] } });
+    assert.deepEqual(r, { ok: false, error: 'url not allowed on the configured scope: ' + url });
+  }
+});
+
+test('a call with a wrong or missing key is refused; oauth_listen needs no permission entry', async () => {
+  const raw = await s.execAsync(`const done = arguments[0];
+    const call = (headers) => fetch('/ipc/' + encodeURIComponent('plugin:store|load'), { method: 'POST',
+      headers: { 'Content-Type': 'application/json', 'Qim-Invoke-Id': '7', ...headers }, body: '{"path":"qim.json"}' })
+      .then(async (r) => [r.headers.get('Qim-Invoke-Ok'), await r.text()]);
+    Promise.all([call({ 'Qim-Invoke-Key': 'wrong-key-0123456789' }), call({})]).then(done);`);
+  assert.deepEqual(raw, [
+    ['0', 'call refused: missing or wrong per-launch key'],
+    ['0', 'call refused: missing or wrong per-launch key'],
+  ]);
+  const listen = await s.invoke('oauth_listen');
+  assert.equal(listen.ok, false);
+  assert.doesNotMatch(listen.error, /not allowed by ACL/);
+  assert.match(listen.error, /oauth_listen/);
+});
