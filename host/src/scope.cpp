@@ -86,8 +86,16 @@ bool matches_one(std::string_view url, const std::string& pattern, GUri* uri) {
   const char* host = g_uri_get_host(uri);
   if (!host || !valid_host(host)) return false;
   if (g_uri_get_userinfo(uri) != nullptr) return false;
+  // A pattern names its port or means the scheme's default one.
+  int wanted_port = default_port(scheme);
+  size_t port_colon = host_pattern.rfind(':');
+  if (port_colon != std::string_view::npos && host_pattern.find(']') == std::string_view::npos) {
+    wanted_port = atoi(std::string(host_pattern.substr(port_colon + 1)).c_str());
+    host_pattern = host_pattern.substr(0, port_colon);
+  }
   int port = g_uri_get_port(uri);
-  if (port != -1 && port != default_port(scheme)) return false;
+  if (port == -1) port = default_port(scheme);
+  if (port != wanted_port) return false;
   if (!host_matches(host_pattern, lower(host))) return false;
   const char* path = g_uri_get_path(uri);
   std::string_view p = path && *path ? path : "/";

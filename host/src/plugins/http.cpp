@@ -187,7 +187,8 @@ Answer HttpPlugin::send(uint32_t rid) {
     while (soup_message_headers_iter_next(&iter, &name, &value)) {
       header_list.emplace_back(json::Array{json::Value(name), json::Value(value)});
     }
-    const char* reason = soup_message_get_reason_phrase(msg);
+    const char* phrase = soup_message_get_reason_phrase(msg);
+    std::string reason = phrase ? phrase : "";
     gsize size = 0;
     const uint8_t* data = static_cast<const uint8_t*>(g_bytes_get_data(bytes, &size));
     auto body = std::make_shared<Body>();
@@ -198,7 +199,7 @@ Answer HttpPlugin::send(uint32_t rid) {
     uint32_t body_rid = next_rid_++;
     bodies_.emplace(body_rid, body);
     return Answer::value(json::Object{{"status", json::Value(static_cast<int>(status))},
-                                      {"statusText", json::Value(reason ? reason : "")},
+                                      {"statusText", json::Value(reason)},
                                       {"url", json::Value(url)},
                                       {"headers", json::Value(std::move(header_list))},
                                       {"rid", json::Value(body_rid)}});

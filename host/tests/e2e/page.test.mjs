@@ -38,6 +38,11 @@ test('the page loads under the policy: its module runs, an inline script without
         done({ bytes: Array.from(new Uint8Array(await a.arrayBuffer())).length, csp: a.headers.get('Content-Security-Policy'),
                missing: b.status }));`);
     assert.deepEqual(other, { bytes: 11, csp: null, missing: 404 });
+    // The core module's way in: streamed compilation needs application/wasm and 'wasm-unsafe-eval'.
+    const wasm = await s.execAsync(`const done = arguments[0];
+      WebAssembly.instantiateStreaming(fetch('/assets/empty.wasm')).then(
+        (r) => done('instantiated ' + (r.instance instanceof WebAssembly.Instance)), (e) => done(String(e)));`);
+    assert.equal(wasm, 'instantiated true');
   } finally {
     await s.quit();
   }
@@ -63,6 +68,8 @@ test('the real application starts with its own page under the policy', async () 
   try {
     assert.equal(await s.title(), 'Qim Generator');
     assert.equal(await s.exec('return typeof globalThis.__QIM_HOST__.invoke'), 'function');
+    // The page's module script (built with crossorigin) ran.
+    await s.waitFor('document.getElementById("app") && document.getElementById("app").childNodes.length > 0');
     const csp = await s.execAsync(`const done = arguments[0];
       fetch('/index.html').then((r) => done(r.headers.get('Content-Security-Policy')));`);
     assert.match(csp, /^default-src 'self'; script-src 'self' 'wasm-unsafe-eval'/);
