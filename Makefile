@@ -36,7 +36,7 @@ ui: wasm
 
 # The host embeds whatever ui/dist holds, so it is built again after the page.
 host: native ui
-	@cmake --build $(NATIVE) -j $(JOBS) --target qim-generator qim-generator-testpage host_tests
+	@cmake --build $(NATIVE) -j $(JOBS) --target qim-generator qim-generator-testpage qim-generator-nopage host_tests
 
 build: native wasm ui host
 
@@ -58,7 +58,8 @@ test-host-e2e:
 
 # Start-up time and peak memory of the host against a bare web view.
 measure-startup: host
-	@xvfb-run -a python3 host/tools/measure_startup.py $(NATIVE)/host/qim-generator
+	@cmake --build $(NATIVE) -j $(JOBS) --target qim_bare_view
+	@xvfb-run -a node host/tools/measure_startup.mjs $(NATIVE)/host
 
 fuzz: deps
 	@CXX=clang++-14 CC=clang-14 cmake -S . -B $(FUZZDIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIM_FUZZ=ON -DQIM_SANITIZE=ON >/dev/null

@@ -49,6 +49,48 @@ test('an https link with target _blank goes to the opener; a plain link does not
   const added = readFileSync(profile.openerLog, 'utf8').slice(before.length).trim().split('\n');
   assert.deepEqual(added, ['https://example.org/x']);
   assert.match(await s.exec('return location.href'), /^qim:\/\/localhost\/index\.html/);
+
+  // The rule, case by case, with clicks made in the page (the automation of
+  // the X server under test cannot hold a modifier during a click).
+  const rows = [
+    // [href, target, base target, event options, taken over]
+    ['https://example.org/a', '_blank', null, {}, true],
+    ['https://example.org/meta', '_blank', null, { metaKey: true }, false],
+    ['https://example.org/alt', '_blank', null, { altKey: true }, false],
+    ['https://example.org/middle', '_blank', null, { button: 1 }, false],
+    ['https://example.org/ctrl', null, null, { ctrlKey: true }, true],
+    ['https://example.org/shift', null, null, { shiftKey: true }, true],
+    ['https://example.org/plain', null, null, {}, false],
+    ['https://example.org/base', null, '_blank', {}, true],
+    ['https://example.org/own-target-wins', '_self', '_blank', {}, false],
+    ['mailto:someone@example.org', '_blank', null, {}, true],
+    ['tel:+380441234567', '_blank', null, {}, true],
+    ['ftp://example.org/file', '_blank', null, {}, false],
+    ['javascript:void 0', '_blank', null, {}, false],
+  ];
+  const taken = await s.exec(`const rows = arguments[0];
+    return rows.map(([href, target, baseTarget, options]) => {
+      document.querySelectorAll('base').forEach((b) => b.remove());
+      if (baseTarget) { const b = document.createElement('base'); b.target = baseTarget; document.head.append(b); }
+      const a = document.createElement('a');
+      a.href = href;
+      if (target) a.target = target;
+      const span = document.createElement('span');
+      span.textContent = 'link';
+      a.append(span);
+      document.body.append(a);
+      const notCancelled = span.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, composed: true, button: 0, ...options }));
+      a.remove();
+      return !notCancelled;
+    });`, rows);
+  assert.deepEqual(taken, rows.map((r) => r[4]));
+  const expected = rows.filter((r) => r[4]).map((r) => r[0]);
+  await eventually(
+    () => readFileSync(profile.openerLog, 'utf8').slice(before.length).trim().split('\n').length === expected.length + 1,
+    'taken-over links recorded',
+  );
+  assert.deepEqual(readFileSync(profile.openerLog, 'utf8').slice(before.length).trim().split('\n'), ['https://example.org/x', ...expected]);
+  assert.match(await s.exec('return location.href'), /^qim:\/\/localhost\/index\.html/);
 });
 
 test('files: the documents folder is allowed, outside it is refused, a picked path is let through', async () => {
