@@ -130,13 +130,15 @@ int app_entry() {
   // 8. The event loop, until the window closes.
   host->run();
 
-  // At exit: finish the calls under way, then write every open store and the
-  // window state. Failures are ignored.
-  workers.shutdown();
-  store_plugin->exit();
+  // At exit: the plugins' own exit work while the window still exists (the
+  // window state is taken from it; HTTP requests under way are stopped),
+  // then the calls under way finish, then every open store is written.
+  // Failures are ignored.
   for (auto& p : bridge.plugins()) {
     if (p.get() != store_plugin) p->exit();
   }
+  workers.shutdown();
+  store_plugin->exit();
   host->close();
   return 0;
 }

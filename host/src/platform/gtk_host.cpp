@@ -113,10 +113,17 @@ class GtkMainWindow final : public Window {
 class Host final : public GtkHost {
  public:
   Host(Folders folders, HostOptions options, EventHub& hub)
-      : folders_(std::move(folders)), options_(std::move(options)), hub_(hub) {}
+      : folders_(std::move(folders)), options_(std::move(options)), hub_(hub) {
+    // From the start, so that a stop signal during start-up still ends the
+    // run through the writes at exit (it is handled once the loop runs).
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) signal_sources_.push_back(g_unix_signal_add(sig, on_stop_signal, this));
+  }
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
-  ~Host() override { close(); }
+  ~Host() override {
+    for (guint s : signal_sources_) g_source_remove(s);
+    close();
+  }
 
   const Folders& folders() const override { return folders_; }
   void post_to_main(std::function<void()> task) override { post(std::move(task)); }
@@ -265,6 +272,10 @@ class Host final : public GtkHost {
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+    g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, gpointer self) {
+                       if (e == WEBKIT_LOAD_COMMITTED) static_cast<Host*>(self)->hub_.clear();
+                     }),
+                     this);
     g_signal_connect(view_, "close", G_CALLBACK(+[](WebKitWebView*, gpointer self) {
                        static_cast<Host*>(self)->quit();
                      }),
@@ -300,14 +311,9 @@ class Host final : public GtkHost {
   }
 
   void run() override {
+    if (stop_requested_) return;
     loop_ = g_main_loop_new(nullptr, FALSE);
-    guint sources[] = {
-        g_unix_signal_add(SIGTERM, on_stop_signal, this),
-        g_unix_signal_add(SIGINT, on_stop_signal, this),
-        g_unix_signal_add(SIGHUP, on_stop_signal, this),
-    };
     g_main_loop_run(loop_);
-    for (guint s : sources) g_source_remove(s);
     g_main_loop_unref(loop_);
     loop_ = nullptr;
   }
@@ -324,6 +330,7 @@ class Host final : public GtkHost {
 
  private:
   void quit() {
+    stop_requested_ = true;
     if (loop_) g_main_loop_quit(loop_);
   }
 
@@ -543,6 +550,8 @@ class Host final : public GtkHost {
   GtkWindow* window_ = nullptr;
   std::unique_ptr<GtkMainWindow> main_window_;
   GMainLoop* loop_ = nullptr;
+  bool stop_requested_ = false;
+  std::vector<guint> signal_sources_;
 };
 
 }  // namespace

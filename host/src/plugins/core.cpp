@@ -92,6 +92,11 @@ void EventHub::unlisten(std::string_view event, uint32_t id) {
   std::erase_if(subs_, [&](const Subscription& s) { return s.event == event && s.id == id; });
 }
 
+void EventHub::clear() {
+  std::lock_guard lock(mutex_);
+  subs_.clear();
+}
+
 std::vector<std::string> EventHub::delivery_scripts(std::string_view event, const json::Value& payload) const {
   std::lock_guard lock(mutex_);
   std::vector<std::string> out;

@@ -25,7 +25,8 @@ class CoreGroup final : public Plugin {
   std::span<const std::string_view> allowed_;
 };
 
-// The nine groups in their order (event last is not implied; see core.cpp).
+// The nine groups, in the order app, event, image, menu, path, resources,
+// tray, webview, window.
 std::vector<std::unique_ptr<Plugin>> core_groups(class EventHub& hub);
 
 // Subscriptions of the page to host events.
@@ -34,6 +35,9 @@ class EventHub {
   // Answers the subscription id.
   uint32_t listen(std::string event, uint32_t handler);
   void unlisten(std::string_view event, uint32_t id);
+  // Drops every subscription: a new page load starts with none (its handler
+  // numbers start again, so old ones would reach the wrong functions).
+  void clear();
   // The scripts that deliver `payload` to every subscription of `event`.
   std::vector<std::string> delivery_scripts(std::string_view event, const json::Value& payload) const;
 

@@ -49,6 +49,11 @@ void HttpPlugin::start_in(const std::string& cache_folder) {
   g_object_unref(jar);
 }
 
+void HttpPlugin::exit() {
+  std::lock_guard lock(mutex_);
+  for (auto& [rid, r] : requests_) g_cancellable_cancel(r->cancellable);
+}
+
 Answer HttpPlugin::answer(const Call& call) {
   const std::string& c = call.command;
   if (c == "fetch") return fetch(call);

@@ -26,6 +26,8 @@ class HttpPlugin final : public Plugin {
   void start(Services& services) override;
   void start_in(const std::string& cache_folder);
   void run(Call call, Reply reply) override { reply(answer(call)); }
+  // Stops the requests under way, so that the application can end.
+  void exit() override;
   Answer answer(const Call& call);
 
  private:

@@ -89,7 +89,9 @@ test('an https link with target _blank goes to the opener; a plain link does not
     () => readFileSync(profile.openerLog, 'utf8').slice(before.length).trim().split('\n').length === expected.length + 1,
     'taken-over links recorded',
   );
-  assert.deepEqual(readFileSync(profile.openerLog, 'utf8').slice(before.length).trim().split('\n'), ['https://example.org/x', ...expected]);
+  // Each click is its own call, so they may arrive in any order.
+  const recorded = readFileSync(profile.openerLog, 'utf8').slice(before.length).trim().split('\n');
+  assert.deepEqual(recorded.sort(), ['https://example.org/x', ...expected].sort());
   assert.match(await s.exec('return location.href'), /^qim:\/\/localhost\/index\.html/);
 });
 
