@@ -6,10 +6,9 @@
 // compressed as one Brotli stream; each HTML file carries the SHA-256 source
 // expressions of its inline scripts. The scripts become the injected page
 // scripts with their own hashes. OUT.cpp is rewritten only when the input
-// files changed, so an unchanged page costs no recompilation.
+// files' contents changed, so an unchanged page costs no recompilation.
 #include <brotli/encode.h>
 #include <glib.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -134,11 +133,13 @@ int main(int argc, char** argv) {
   }
   std::sort(files.begin(), files.end());
   std::string stamp = "// inputs:";
+  // Contents, not times: the page's build rewrites unchanged files.
   auto add_stamp = [&](const fs::path& p) {
-    struct stat st {};
-    stat(p.c_str(), &st);
-    stamp += " " + p.string() + ":" + std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
-             std::to_string(st.st_mtim.tv_nsec);
+    std::string data = read_file(p);
+    gchar* digest = g_compute_checksum_for_data(G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(data.data()),
+                                                data.size());
+    stamp += " " + p.string() + ":" + std::to_string(data.size()) + ":" + digest;
+    g_free(digest);
   };
   for (const auto& f : files) add_stamp(f);
   for (const auto& s : scripts) add_stamp(s);

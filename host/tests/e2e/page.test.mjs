@@ -19,6 +19,12 @@ test('the page loads under the policy: its module runs, an inline script without
   try {
     await s.waitFor('document.getElementById("app").textContent === "test page ready"');
     assert.equal(await s.exec('return globalThis.__pageSawHost'), true);
+    // What the page relies on from a secure context: random bytes and UUIDs, SHA-256, the clipboard.
+    assert.deepEqual(
+      await s.exec(`return [isSecureContext, location.origin, typeof crypto.getRandomValues, typeof crypto.randomUUID,
+        typeof crypto.subtle.digest, typeof navigator.clipboard.writeText]`),
+      [true, 'qim://localhost', 'function', 'function', 'function', 'function'],
+    );
     assert.equal(await s.exec('return document.getElementById("inline-marker").textContent'), 'inline script did not run');
     // A script element added later has no hash either.
     const added = await s.execAsync(`const done = arguments[0];
