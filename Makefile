@@ -18,7 +18,7 @@ deps:
 	@tools/deps.sh
 
 native: deps
-	@cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIM_BUILD_HOST=ON >/dev/null
 	@cmake --build $(NATIVE) -j $(JOBS)
 
 asan: deps

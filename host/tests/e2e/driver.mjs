@@ -38,6 +38,8 @@ export function makeProfile() {
     XDG_CONFIG_HOME: path.join(home, 'config'),
     XDG_CACHE_HOME: path.join(home, 'cache'),
     XDG_RUNTIME_DIR: path.join(home, 'runtime'),
+    // Web processes may still be writing the shader cache when a test ends.
+    MESA_SHADER_CACHE_DISABLE: 'true',
   };
   mkdirSync(env.XDG_RUNTIME_DIR, { mode: 0o700 });
   const documents = path.join(home, 'Documents');
@@ -51,7 +53,7 @@ export function makeProfile() {
     cacheDir: path.join(env.XDG_CACHE_HOME, BUNDLE_ID),
     openerLog: path.join(home, 'opened.txt'),
     remove() {
-      rmSync(home, { recursive: true, force: true });
+      rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
     },
   };
 }
