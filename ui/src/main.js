@@ -54,6 +54,7 @@ export async function start(coreSource = wasmUrl) {
     setLanguage(record.settings.lang);
     applyTheme();
     render();
+    performance.mark?.('qim-first-render'); // read by the start-up measurement
     registerSaveFlush();
     registerKeys();
     return true;
