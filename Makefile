@@ -10,7 +10,7 @@ FUZZDIR := $(BUILD)/fuzz
 WASM    := $(WASMDIR)/core/qim_core_bg.wasm
 FUZZ_SECONDS ?= 300
 
-.PHONY: all deps build native asan wasm ui run test test-core test-asan test-wasm test-ui fuzz bench
+.PHONY: all deps build native asan wasm ui host run test test-core test-asan test-wasm test-ui test-host-e2e fuzz bench measure-startup
 
 all: build
 
@@ -34,16 +34,32 @@ wasm: deps
 ui: wasm
 	@cd ui && npx vite build --logLevel warn
 
-build: native wasm ui
+# The host embeds whatever ui/dist holds, so it is built again after the page.
+host: native ui
+	@cmake --build $(NATIVE) -j $(JOBS) --target qim-generator qim-generator-testpage qim-generator-nopage host_tests
+
+build: native wasm ui host
 
 run: build
-	@node tools/core-call.mjs gen_words '{"count":5}'
+	@$(NATIVE)/host/qim-generator
 
 test: build asan
 	@echo "== core (native)" && ctest --test-dir $(NATIVE) --output-on-failure -j $(JOBS)
 	@echo "== core (AddressSanitizer + UndefinedBehaviorSanitizer)" && ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
-	@echo "== core (WebAssembly, Node)" && node --test core/tests/wasm/
+	@echo "== core (WebAssembly, Node)" && node --test --test-reporter=spec core/tests/wasm/
 	@echo "== page (Vitest)" && cd ui && npx vitest run
+	@$(MAKE) --no-print-directory test-host-e2e
+
+# End-to-end tests of the real application, driven by WebKitWebDriver under Xvfb.
+test-host-e2e:
+	@echo "== host (end to end, WebKitWebDriver under Xvfb)" && \
+	  QIM_TEST_HOST=$(CURDIR)/$(NATIVE)/host/qim-generator-testpage QIM_REAL_HOST=$(CURDIR)/$(NATIVE)/host/qim-generator \
+	  xvfb-run -a node --test --test-concurrency=4 host/tests/e2e/
+
+# Start-up time and peak memory of the host against a bare web view.
+measure-startup: host
+	@cmake --build $(NATIVE) -j $(JOBS) --target qim_bare_view
+	@xvfb-run -a node host/tools/measure_startup.mjs $(NATIVE)/host
 
 fuzz: deps
 	@CXX=clang++-14 CC=clang-14 cmake -S . -B $(FUZZDIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIM_FUZZ=ON -DQIM_SANITIZE=ON >/dev/null

@@ -38,12 +38,25 @@ void read_options(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::string text = valid_utf8(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
-  [[maybe_unused]] const auto args = split(text);
-  switch (data[0] % 4) {
-    case 0: read_options(text); break;
-    case 1: (void)qim::gen_words(text); break;
-    case 2: (void)qim::transliterate(text); break;
-    case 3: (void)qim::read_as_cyrillic(text); break;
-  }
+  const auto args = split(text);
+  using Args = std::pair<std::string, std::string>;
+  using Call = void (*)(const std::string& text, const Args& args);
+  // One entry per function; add a line for a new one.
+  static constexpr Call calls[] = {
+      [](const std::string& t, const Args&) { read_options(t); },
+      [](const std::string& t, const Args&) { (void)qim::gen_words(t); },
+      [](const std::string& t, const Args&) { (void)qim::transliterate(t); },
+      [](const std::string& t, const Args&) { (void)qim::read_as_cyrillic(t); },
+      [](const std::string& t, const Args&) { (void)qim::morse_encode(t); },
+      [](const std::string&, const Args& a) { (void)qim::morse_decode(a.first, a.second); },
+      [](const std::string& t, const Args&) { (void)qim::morse_table(t); },
+      [](const std::string& t, const Args&) { (void)qim::looks_like_morse(t); },
+      [](const std::string& t, const Args&) { (void)qim::nato_spell(t); },
+      [](const std::string&, const Args&) { (void)qim::nato_table(); },
+      [](const std::string& t, const Args&) { (void)qim::gen_random_nicks(t); },
+      [](const std::string& t, const Args&) { (void)qim::gen_brands(t); },
+      [](const std::string& t, const Args&) { (void)qim::estimate_brands(t); },
+  };
+  calls[data[0] % std::size(calls)](text, args);
   return 0;
 }

@@ -6,5 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "brand.h"     // gen_brands
+#include "estimate.h"  // estimate_brands
 #include "lib.h"   // transliterate, read_as_cyrillic
+#include "morse.h" // morse_encode, morse_decode, morse_table, looks_like_morse
+#include "nato.h"  // nato_spell, nato_table
+#include "randnick.h"  // gen_random_nicks
 #include "word.h"  // gen_words

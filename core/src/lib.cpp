@@ -71,10 +71,30 @@ constexpr std::array<std::string_view, 56> rude_words = {
     "pidr",  "mraz",  "tvar",  "sosi",  "hren",  "zad",
 };
 
+constexpr std::size_t shortest_rude_word =
+    std::min_element(rude_words.begin(), rude_words.end(), [](auto a, auto b) { return a.size() < b.size(); })->size();
+constexpr std::size_t longest_rude_word =
+    std::max_element(rude_words.begin(), rude_words.end(), [](auto a, auto b) { return a.size() < b.size(); })->size();
+
+// Row positions by letter, for the span of code points the table covers
+// (а U+0430 to ґ U+0491); 0xFF where there is no row.
+constexpr char32_t translit_first = U'а';
+constexpr char32_t translit_last = U'ґ';
+
+constexpr std::array<std::uint8_t, translit_last - translit_first + 1> make_translit_index() {
+  std::array<std::uint8_t, translit_last - translit_first + 1> index{};
+  index.fill(0xFF);
+  for (std::size_t i = 0; i < std::size(translit_table); ++i)
+    index[translit_table[i].letter - translit_first] = static_cast<std::uint8_t>(i);  // outside the span fails to compile
+  return index;
+}
+
+constexpr auto translit_index = make_translit_index();
+
 const TranslitRow* translit_row(char32_t lower) {
-  for (const auto& row : translit_table)
-    if (row.letter == lower) return &row;
-  return nullptr;
+  if (lower < translit_first || lower > translit_last) return nullptr;
+  const std::uint8_t at = translit_index[lower - translit_first];
+  return at == 0xFF ? nullptr : &translit_table[at];
 }
 
 bool is_ascii_alnum(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
@@ -89,19 +109,57 @@ char32_t filter_fold(char32_t c) {
   return is_ascii_upper(c) ? c + 32 : c;
 }
 
-bool root_check_hits(const std::u32string& chars) {
+// The roots grouped by their first letter (indices into rude_roots), so that
+// each position of a text is compared only with the roots it can start.
+struct RootIndex {
+  std::array<std::array<std::uint8_t, 16>, 26> roots{};
+  std::array<std::uint8_t, 26> sizes{};
+};
+
+constexpr RootIndex make_root_index() {
+  RootIndex index;
+  for (std::size_t r = 0; r < rude_roots.size(); ++r) {
+    const std::size_t letter = static_cast<std::size_t>(rude_roots[r][0] - 'a');
+    index.roots[letter][index.sizes[letter]++] = static_cast<std::uint8_t>(r);  // a bucket over 16 fails to compile
+  }
+  return index;
+}
+
+constexpr RootIndex root_index = make_root_index();
+
+// The root check's normal form: letters and numerals, leet-normalised, with
+// ASCII capitals made small.
+std::string root_normal_form(const std::u32string& chars) {
   std::string normal;
+  normal.reserve(chars.size());
   for (char32_t c : chars)
     if (is_letter(c) || unicode::is_numeric(c) || (c >= '0' && c <= '9')) utf8::append(normal, filter_fold(c));
-  return std::any_of(rude_roots.begin(), rude_roots.end(),
-                     [&](std::string_view root) { return normal.find(root) != std::string::npos; });
+  return normal;
+}
+
+bool holds_root(std::string_view normal) {
+  for (std::size_t i = 0; i < normal.size(); ++i) {
+    const char c = normal[i];
+    if (c < 'a' || c > 'z') continue;
+    const std::size_t letter = static_cast<std::size_t>(c - 'a');
+    for (std::uint8_t k = 0; k < root_index.sizes[letter]; ++k) {
+      const std::string_view root = rude_roots[root_index.roots[letter][k]];
+      if (root.size() > normal.size() - i) continue;
+      std::size_t j = 1;
+      while (j < root.size() && normal[i + j] == root[j]) ++j;
+      if (j == root.size()) return true;
+    }
+  }
+  return false;
 }
 
 bool word_check_hits(const std::u32string& chars) {
   std::string word;
   bool hit = false;
   const auto close = [&] {
-    if (!word.empty() && std::find(rude_words.begin(), rude_words.end(), word) != rude_words.end()) hit = true;
+    if (word.size() >= shortest_rude_word && word.size() <= longest_rude_word &&
+        std::find(rude_words.begin(), rude_words.end(), word) != rude_words.end())
+      hit = true;
     word.clear();
   };
   bool previous_joined_lower = false;
@@ -127,6 +185,65 @@ bool word_check_hits(const std::u32string& chars) {
   }
   close();
   return hit;
+}
+
+// ---- The same checks on plain ASCII texts ----
+//
+// Most texts checked are ASCII names. On ASCII the rules reduce to bytes:
+// letters are A-Z and a-z, numerals are the digits, and the transliteration
+// is the letters and digits alone, so its normal form is the text's own.
+
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ascii_alnum_byte(char c) { return is_ascii_letter(c) || (c >= '0' && c <= '9'); }
+char ascii_fold(char c) { return static_cast<char>(filter_fold(static_cast<unsigned char>(c))); }
+
+bool ascii_word_check_hits(std::string_view text) {
+  static_assert(longest_rude_word < 8);
+  std::array<char, 8> word{};
+  std::size_t size = 0;  // may run past the buffer: such a word is too long to match
+  const auto close = [&] {
+    const bool hit = size >= shortest_rude_word && size <= longest_rude_word &&
+                     std::find(rude_words.begin(), rude_words.end(), std::string_view(word.data(), size)) !=
+                         rude_words.end();
+    size = 0;
+    return hit;
+  };
+  bool previous_joined_lower = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    bool joins;
+    if (is_ascii_letter(c)) {
+      if (c <= 'Z' && previous_joined_lower && close()) return true;
+      joins = true;
+    } else if (leet_normalise(static_cast<unsigned char>(c)) != static_cast<unsigned char>(c)) {
+      joins = i + 1 < text.size() && is_ascii_letter(text[i + 1]);
+    } else {
+      joins = false;
+    }
+    if (joins) {
+      if (size < word.size()) word[size] = ascii_fold(c);
+      ++size;
+      previous_joined_lower = c >= 'a' && c <= 'z';
+    } else {
+      if (close()) return true;
+      previous_joined_lower = false;
+    }
+  }
+  return close();
+}
+
+bool ascii_passes_filter(std::string_view text) {
+  std::string normal;
+  normal.reserve(text.size());
+  for (char c : text)
+    if (is_ascii_alnum_byte(c)) normal.push_back(ascii_fold(c));
+  if (holds_root(normal) || ascii_word_check_hits(text)) return false;
+  if (normal.size() == text.size()) return true;  // letters and digits only: the transliteration is the text
+  std::string latin;
+  latin.reserve(normal.size());
+  for (char c : text)
+    if (is_ascii_alnum_byte(c)) latin.push_back(c);
+  return !ascii_word_check_hits(latin);
 }
 
 }  // namespace
@@ -218,10 +335,18 @@ char32_t leet_normalise(char32_t c) {
 }
 
 bool passes_filter(std::string_view text) {
-  const std::u32string variants[] = {utf8::decode(text), utf8::decode(transliterate(text))};
-  for (const auto& chars : variants)
-    if (root_check_hits(chars) || word_check_hits(chars)) return false;
-  return true;
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return ascii_passes_filter(text);
+  const std::u32string chars = utf8::decode(text);
+  const std::string normal = root_normal_form(chars);
+  if (holds_root(normal) || word_check_hits(chars)) return false;
+  // The transliteration is checked the same way, its root check only where
+  // its normal form differs.
+  const std::string latin = transliterate(text);
+  const std::u32string latin_chars = utf8::decode(latin);
+  const std::string latin_normal = root_normal_form(latin_chars);
+  if (latin_normal != normal && holds_root(latin_normal)) return false;
+  return !word_check_hits(latin_chars);
 }
 
 // ---- Case and repeats ----

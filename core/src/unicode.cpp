@@ -1,6 +1,8 @@
 #include "unicode.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstddef>
 
 namespace qim::unicode {
@@ -74,6 +76,57 @@ Mapping full_mapping(const CaseRun (&runs)[R], const FullMapping (&multi)[M], ch
     return Mapping{{m->to[0], m->to[1], m->to[2]}, m->size};
   }
   return Mapping{{map_by_runs(runs, c), 0, 0}, 1};
+}
+
+// ---- Direct tables below U+0800 ----
+//
+// Latin, Greek, Cyrillic and the other scripts of two-byte UTF-8 are looked
+// up directly instead of by binary search. The tables are built at compile
+// time from the same ranges and runs, so they answer exactly as the search.
+
+constexpr char32_t small_limit = 0x800;
+using SmallBits = std::array<std::uint64_t, small_limit / 64>;
+using SmallMap = std::array<char32_t, small_limit>;
+
+template <std::size_t N>
+constexpr SmallBits small_bits(const Range (&ranges)[N]) {
+  SmallBits bits{};
+  for (const Range& r : ranges)
+    for (char32_t c = r.first; c <= r.last && c < small_limit; ++c) bits[c / 64] |= std::uint64_t{1} << (c % 64);
+  return bits;
+}
+
+// The single-character mapping of map_by_runs for every character below the
+// limit: the last run starting at or before it, when the character is on
+// that run's stride.
+template <std::size_t N>
+constexpr SmallMap small_map(const CaseRun (&runs)[N]) {
+  SmallMap map{};
+  for (char32_t c = 0; c < small_limit; ++c) {
+    map[c] = c;
+    const CaseRun* run = nullptr;
+    for (const CaseRun& r : runs)
+      if (r.first <= c) run = &r;
+    if (run != nullptr && c <= run->last && (c - run->first) % run->stride == 0)
+      map[c] = static_cast<char32_t>(static_cast<std::int32_t>(c) + run->delta);
+  }
+  return map;
+}
+
+constexpr SmallBits alphabetic_small = small_bits(alphabetic_ranges);
+constexpr SmallBits numeric_small = small_bits(numeric_ranges);
+constexpr SmallBits uppercase_small = small_bits(uppercase_ranges);
+constexpr SmallBits lowercase_small = small_bits(lowercase_ranges);
+constexpr SmallMap lower_small = small_map(lower_runs);
+constexpr SmallMap upper_small = small_map(upper_runs);
+
+bool test(const SmallBits& bits, char32_t c) { return (bits[c / 64] >> (c % 64)) & 1; }
+
+template <std::size_t R, std::size_t M>
+Mapping full_mapping(const CaseRun (&runs)[R], const FullMapping (&multi)[M], const SmallMap& small, char32_t c) {
+  if (c >= small_limit) return full_mapping(runs, multi, c);
+  if (const FullMapping* m = find_multi(multi, c)) return Mapping{{m->to[0], m->to[1], m->to[2]}, m->size};
+  return Mapping{{small[c], 0, 0}, 1};
 }
 
 bool is_cased(char32_t c) { return in_ranges(cased_ranges, c); }
@@ -191,11 +244,13 @@ bool cased_after(const std::u32string& chars, std::size_t at) {
 
 bool is_alphabetic(char32_t c) {
   if (c < 0x80) return (c | 0x20) >= U'a' && (c | 0x20) <= U'z';
+  if (c < small_limit) return test(alphabetic_small, c);
   return in_ranges(alphabetic_ranges, c);
 }
 
 bool is_numeric(char32_t c) {
   if (c < 0x80) return c >= U'0' && c <= U'9';
+  if (c < small_limit) return test(numeric_small, c);
   return in_ranges(numeric_ranges, c);
 }
 
@@ -206,11 +261,13 @@ bool is_white_space(char32_t c) {
 
 bool is_uppercase(char32_t c) {
   if (c < 0x80) return c >= U'A' && c <= U'Z';
+  if (c < small_limit) return test(uppercase_small, c);
   return in_ranges(uppercase_ranges, c);
 }
 
 bool is_lowercase(char32_t c) {
   if (c < 0x80) return c >= U'a' && c <= U'z';
+  if (c < small_limit) return test(lowercase_small, c);
   return in_ranges(lowercase_ranges, c);
 }
 
@@ -218,12 +275,12 @@ bool is_lowercase(char32_t c) {
 
 Mapping to_lower(char32_t c) {
   if (c < 0x80) return Mapping{{c >= U'A' && c <= U'Z' ? c + 0x20 : c, 0, 0}, 1};
-  return full_mapping(lower_runs, lower_multi, c);
+  return full_mapping(lower_runs, lower_multi, lower_small, c);
 }
 
 Mapping to_upper(char32_t c) {
   if (c < 0x80) return Mapping{{c >= U'a' && c <= U'z' ? c - 0x20 : c, 0, 0}, 1};
-  return full_mapping(upper_runs, upper_multi, c);
+  return full_mapping(upper_runs, upper_multi, upper_small, c);
 }
 
 char32_t lower_first(char32_t c) { return to_lower(c).chars[0]; }

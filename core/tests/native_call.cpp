@@ -1,7 +1,9 @@
 // Calls one core function natively and prints its answer, so that the
 // WebAssembly tests can check that both builds answer alike:
 //   core_call_native FUNCTION [ARG ...]
-// Only functions whose answer does not depend on random draws are listed.
+// Only functions whose answer does not depend on random draws are listed,
+// and generators run over a fixed byte stream (the "_bytes" entries, seed
+// first): the WebAssembly tests give the module the same bytes.
 
 #include <cstdio>
 #include <functional>
@@ -11,14 +13,42 @@
 #include <vector>
 
 #include "api.h"
+#include "json.h"
 
 namespace {
 
 using Args = std::vector<std::string_view>;
 
+// The top byte of a 32-bit linear congruential generator, byte after byte,
+// read little-endian: 4 bytes per 32-bit draw and 8 per 64-bit draw, as the
+// module asks the page for them.
+class ByteStream final : public qim::RandomSource {
+ public:
+  explicit ByteStream(std::string_view seed) : state_(static_cast<std::uint32_t>(std::stoul(std::string(seed)))) {}
+  std::uint32_t next_u32() override { return static_cast<std::uint32_t>(bytes(4)); }
+  std::uint64_t next_u64() override { return bytes(8); }
+
+ private:
+  std::uint64_t bytes(int n) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < n; ++i) {
+      state_ = state_ * 1664525u + 1013904223u;
+      v |= std::uint64_t{state_ >> 24} << (8 * i);
+    }
+    return v;
+  }
+  std::uint32_t state_;
+};
+
 const std::map<std::string_view, std::function<std::string(const Args&)>> functions = {
     {"transliterate", [](const Args& a) { return qim::transliterate(a.at(0)); }},
     {"read_as_cyrillic", [](const Args& a) { return qim::read_as_cyrillic(a.at(0)); }},
+    {"estimate_brands", [](const Args& a) { return qim::estimate_brands(a.at(0)); }},
+    {"gen_brands_bytes",
+     [](const Args& a) {
+       ByteStream rng(a.at(0));
+       return qim::text_array(qim::make_brands(qim::read_brand_options(a.at(1)), rng));
+     }},
 };
 
 }  // namespace

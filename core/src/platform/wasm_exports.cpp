@@ -131,5 +131,14 @@ QIM_EXPORT(core_start) void core_start() { __wasm_call_ctors(); }
   }
 
 QIM_TEXT_1(gen_words)
+QIM_TEXT_1(gen_brands)
+QIM_TEXT_1(estimate_brands)
 QIM_TEXT_1(transliterate)
 QIM_TEXT_1(read_as_cyrillic)
+QIM_TEXT_1(morse_encode)
+QIM_TEXT_2(morse_decode)
+QIM_TEXT_1(morse_table)
+QIM_FLAG_1(looks_like_morse)
+QIM_TEXT_1(nato_spell)
+QIM_TEXT_0(nato_table)
+QIM_TEXT_1(gen_random_nicks)

@@ -67,11 +67,23 @@ function makeServices({ global = globalThis, clock, year } = {}) {
     throw new Error('no secure random source');
   }
 
+  // Draws ask for 4 or 8 bytes: they go through fixed scratch arrays and
+  // one view of the whole memory, so a draw allocates nothing.
+  const scratch = { 4: new Uint8Array(4), 8: new Uint8Array(8) };
+  let heap = new Uint8Array(0);
+
   const imports = {
     qim_random_fill(address, size) {
       fill ??= randomSource();
+      if (heap.buffer !== exports.memory.buffer) heap = new Uint8Array(exports.memory.buffer);
+      const small = scratch[size];
+      if (small) {
+        fill(small);
+        heap.set(small, address);
+        return;
+      }
       for (let at = 0; at < size; at += RANDOM_PIECE) {
-        fill(new Uint8Array(exports.memory.buffer, address + at, Math.min(RANDOM_PIECE, size - at)));
+        fill(heap.subarray(address + at, address + Math.min(size, at + RANDOM_PIECE)));
       }
     },
     qim_now_ms() {

@@ -1,0 +1,146 @@
+#include "app.h"
+
+#include <glib.h>
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "assembly.h"
+#include "assets.h"
+#include "bridge.h"
+#include "config.h"
+#include "platform/gtk_host.h"
+#include "plugins/core.h"
+#include "plugins/services_plugins.h"
+#include "plugins/store.h"
+#include "pool.h"
+#include "z85.h"
+
+namespace qim {
+
+namespace {
+
+constexpr size_t kContextStack = 8 * 1024 * 1024;
+constexpr unsigned kWorkers = 4;
+
+// What the context-creation thread builds.
+struct Context {
+  std::string policy;
+  std::unique_ptr<AssetServer> assets;
+  std::vector<std::string> page_scripts;  // the injected scripts, before the page's own
+  std::string error;                      // set when building failed
+};
+
+void build_context(Context& ctx) {
+  const EmbeddedTable& table = embedded_table();
+  ctx.policy = config::content_security_policy();
+  ctx.assets = std::make_unique<AssetServer>(table, ctx.policy);
+  if (!ctx.assets->has("/index.html")) {
+    ctx.error = "the embedded file table has no /index.html";
+    return;
+  }
+  for (const InjectedScript& s : table.scripts) ctx.page_scripts.emplace_back(s.source);
+}
+
+std::string folder(const char* base, std::string_view bundle) { return std::string(base) + "/" + std::string(bundle); }
+
+Folders user_folders() {
+  Folders f;
+  f.data = folder(g_get_user_data_dir(), config::kBundleId);
+  f.config = folder(g_get_user_config_dir(), config::kBundleId);
+  f.cache = folder(g_get_user_cache_dir(), config::kBundleId);
+  const char* docs = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+  f.documents = docs ? docs : std::string(g_get_home_dir()) + "/Documents";
+  return f;
+}
+
+HostOptions test_switches() {
+  HostOptions o;
+  const char* automation = g_getenv("QIM_AUTOMATION");
+  o.automation = automation && std::string_view(automation) == "1";
+  if (const char* log = g_getenv("QIM_TEST_OPENER_LOG")) o.opener_log = log;
+  if (const char* pick = g_getenv("QIM_TEST_DIALOG_PICK")) {
+    o.dialog_answer_set = true;
+    o.dialog_answer = pick;
+  }
+  return o;
+}
+
+[[noreturn]] void fail_run(const std::string& error) {
+  fprintf(stderr, "error while running %s: %s\n", std::string(config::kProductName).c_str(), error.c_str());
+  exit(1);
+}
+
+}  // namespace
+
+int app_entry() {
+  // 1. The builder: the per-launch key and the host's own groups.
+  auto key = make_launch_key();
+  if (!key) fail_run("cannot read the operating system's entropy source");
+  Folders folders = user_folders();
+  EventHub hub;
+  auto host = make_gtk_host(folders, test_switches(), hub);
+  WorkerPool workers(kWorkers);
+  Bridge bridge(*key, *host, workers, std::string(config::kAppOrigin));
+  // 2. The six plugins in their order; 3. the application's own command.
+  PathScope fs_scope;
+  Assembly assembly = assemble(bridge, hub, fs_scope);
+  StorePlugin* store_plugin = assembly.store;
+  WindowStatePlugin* window_state_plugin = assembly.window_state;
+
+  // 4. The context, on its own thread with an 8 MiB stack.
+  Context ctx;
+  pthread_attr_t attr;
+  pthread_t thread;
+  bool started = pthread_attr_init(&attr) == 0 && pthread_attr_setstacksize(&attr, kContextStack) == 0 &&
+                 pthread_create(
+                     &thread, &attr,
+                     [](void* p) -> void* {
+                       build_context(*static_cast<Context*>(p));
+                       return nullptr;
+                     },
+                     &ctx) == 0;
+  pthread_attr_destroy(&attr);
+  // 5. Failures of the context.
+  if (!started) {
+    fprintf(stderr, "unable to create thread with 8MiB stack\n");
+    exit(101);
+  }
+  pthread_join(thread, nullptr);
+  if (!ctx.error.empty()) {
+    fprintf(stderr, "the generated application context failed during its creation: %s\n", ctx.error.c_str());
+    exit(101);
+  }
+
+  // 6. The application: display, plugins started, window "main" with its view.
+  if (auto err = platform_init()) fail_run(*err);
+  for (auto& p : bridge.plugins()) p->start(*host);
+  std::vector<std::string> scripts;
+  scripts.push_back("Object.defineProperty(globalThis,'__QIM_LAUNCH_KEY__',{value:" + json::quote(*key) +
+                    ",configurable:true,enumerable:false,writable:false});");
+  scripts.insert(scripts.end(), ctx.page_scripts.begin(), ctx.page_scripts.end());
+  // 7. Failure to build it.
+  if (auto err = host->create_window(*ctx.assets, bridge, scripts,
+                                     [&](Window& w) { window_state_plugin->restore(w); })) {
+    fail_run(*err);
+  }
+
+  // 8. The event loop, until the window closes.
+  host->run();
+
+  // At exit: the plugins' own exit work while the window still exists (the
+  // window state is taken from it; HTTP requests under way are stopped),
+  // then the calls under way finish, then every open store is written.
+  // Failures are ignored.
+  for (auto& p : bridge.plugins()) {
+    if (p.get() != store_plugin) p->exit();
+  }
+  workers.shutdown();
+  store_plugin->exit();
+  host->close();
+  return 0;
+}
+
+}  // namespace qim

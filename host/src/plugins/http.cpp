@@ -1,0 +1,214 @@
+#include "plugins/http.h"
+
+#include <fcntl.h>
+#include <glib/gstdio.h>
+#include <unistd.h>
+
+#include "config.h"
+#include "files.h"
+#include "scope.h"
+#include "services.h"
+
+namespace qim {
+
+namespace {
+constexpr std::string_view kCommands[] = {"fetch", "fetch_cancel", "fetch_cancel_body", "fetch_read_body",
+                                          "fetch_send"};
+
+uint32_t rid_of(const json::Value& args) {
+  const json::Value* r = args.find("rid");
+  return r && r->is_number() ? static_cast<uint32_t>(r->as_number()) : 0;
+}
+}  // namespace
+
+HttpPlugin::HttpPlugin(std::span<const std::string> scope, std::string cache_folder)
+    : scope_(scope.begin(), scope.end()), cache_folder_(std::move(cache_folder)) {}
+
+HttpPlugin::~HttpPlugin() {
+  g_clear_object(&session_);
+}
+
+std::span<const std::string_view> HttpPlugin::allowed() const { return kCommands; }
+
+void HttpPlugin::start(Services& services) {
+  start_in(cache_folder_.empty() ? services.folders().cache : cache_folder_);
+}
+
+void HttpPlugin::start_in(const std::string& cache_folder) {
+  cache_folder_ = cache_folder;
+  session_ = soup_session_new();
+  soup_session_set_user_agent(session_, (std::string(config::kPackageName) + "/" + std::string(config::kVersion)).c_str());
+  std::string jar_path = cache_folder + "/" + std::string(kCookieFile);
+  // The jar writes its file on the first cookie; create it now so that it exists from the start.
+  if (g_mkdir_with_parents(cache_folder.c_str(), 0700) == 0) {
+    int fd = g_open(jar_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) close(fd);
+  }
+  SoupCookieJar* jar = soup_cookie_jar_text_new(jar_path.c_str(), FALSE);
+  soup_session_add_feature(session_, SOUP_SESSION_FEATURE(jar));
+  g_object_unref(jar);
+}
+
+void HttpPlugin::exit() {
+  std::lock_guard lock(mutex_);
+  for (auto& [rid, r] : requests_) g_cancellable_cancel(r->cancellable);
+}
+
+Answer HttpPlugin::answer(const Call& call) {
+  const std::string& c = call.command;
+  if (c == "fetch") return fetch(call);
+  uint32_t rid = rid_of(call.args);
+  if (c == "fetch_send") return send(rid);
+  std::lock_guard lock(mutex_);
+  if (c == "fetch_cancel") {
+    auto it = requests_.find(rid);
+    if (it == requests_.end()) return Answer::error("request not found: resource id " + std::to_string(rid));
+    g_cancellable_cancel(it->second->cancellable);
+    return Answer::value(json::Value());
+  }
+  if (c == "fetch_cancel_body") {
+    bodies_.erase(rid);
+    return Answer::value(json::Value());
+  }
+  if (c == "fetch_read_body") {
+    auto it = bodies_.find(rid);
+    if (it == bodies_.end()) return Answer::error("response body not found: resource id " + std::to_string(rid));
+    std::vector<uint8_t> bytes = std::move(it->second->bytes);
+    bodies_.erase(it);
+    return Answer::raw(std::move(bytes));
+  }
+  return unsupported(c);
+}
+
+Answer HttpPlugin::fetch(const Call& call) {
+  const json::Value* config = call.args.find("clientConfig");
+  if (!config || !config->is_object()) return Answer::error(missing_arg("fetch", "clientConfig"));
+  auto req = std::make_shared<Request>();
+  req->url = config->string_or("url", "");
+  req->method = config->string_or("method", "GET");
+  if (req->url.empty()) return Answer::error(missing_arg("fetch", "clientConfig.url"));
+  if (!url_in_scope(req->url, scope_)) return Answer::error(config::url_not_in_http_scope(req->url));
+  for (char ch : req->method) {
+    if (!g_ascii_isalpha(ch)) return Answer::error("invalid HTTP method: " + req->method);
+  }
+  if (const json::Value* headers = config->find("headers")) {
+    for (const json::Value& h : headers->as_array()) {
+      const json::Array& pair = h.as_array();
+      if (pair.size() == 2 && pair[0].is_string() && pair[1].is_string()) {
+        req->headers.emplace_back(pair[0].as_string(), pair[1].as_string());
+      }
+    }
+  }
+  if (const json::Value* data = config->find("data"); data && !data->is_null()) {
+    req->has_body = true;
+    if (data->is_string()) {
+      req->body = data->as_string();
+    } else {
+      for (const json::Value& b : data->as_array()) req->body += static_cast<char>(static_cast<uint8_t>(b.as_number()));
+    }
+  }
+  if (const json::Value* r = config->find("maxRedirections"); r && r->is_number()) {
+    req->max_redirects = static_cast<unsigned>(std::min(r->as_number(), 20.0));
+  }
+  if (const json::Value* t = config->find("connectTimeout"); t && t->is_number()) {
+    req->timeout_ms = static_cast<unsigned>(std::min(t->as_number(), 600000.0));
+  }
+  std::lock_guard lock(mutex_);
+  uint32_t rid = next_rid_++;
+  requests_.emplace(rid, req);
+  return Answer::value(json::Value(rid));
+}
+
+Answer HttpPlugin::send(uint32_t rid) {
+  std::shared_ptr<Request> req;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = requests_.find(rid);
+    if (it == requests_.end()) return Answer::error("request not found: resource id " + std::to_string(rid));
+    req = it->second;
+  }
+  // The request stays findable by fetch_cancel until it has its answer.
+  struct Forget {
+    HttpPlugin* self;
+    uint32_t rid;
+    ~Forget() {
+      std::lock_guard lock(self->mutex_);
+      self->requests_.erase(rid);
+    }
+  } forget{this, rid};
+  if (!session_) return Answer::error("the HTTP client is not started");
+
+  std::string url = req->url;
+  std::string method = req->method;
+  bool with_body = req->has_body;
+  for (unsigned hop = 0;; ++hop) {
+    SoupMessage* msg = soup_message_new(method.c_str(), url.c_str());
+    if (!msg) return Answer::error("invalid url: " + url);
+    // Redirects are followed here, so that every address is checked against the scope.
+    soup_message_add_flags(msg, SOUP_MESSAGE_NO_REDIRECT);
+    SoupMessageHeaders* headers = soup_message_get_request_headers(msg);
+    for (const auto& [k, v] : req->headers) soup_message_headers_append(headers, k.c_str(), v.c_str());
+    if (with_body) {
+      GBytes* body = g_bytes_new(req->body.data(), req->body.size());
+      const char* type = soup_message_headers_get_content_type(headers, nullptr);
+      soup_message_set_request_body_from_bytes(msg, type, body);
+      g_bytes_unref(body);
+    }
+    GError* error = nullptr;
+    GBytes* bytes = soup_session_send_and_read(session_, msg, req->cancellable, &error);
+    if (!bytes) {
+      std::string text = error ? error->message : "request failed";
+      g_clear_error(&error);
+      g_object_unref(msg);
+      return Answer::error(text);
+    }
+    guint status = soup_message_get_status(msg);
+    SoupMessageHeaders* rh = soup_message_get_response_headers(msg);
+    const char* location = soup_message_headers_get_one(rh, "Location");
+    if (SOUP_STATUS_IS_REDIRECTION(status) && location && hop < req->max_redirects) {
+      GUri* next = g_uri_parse_relative(soup_message_get_uri(msg), location, GUriFlags(SOUP_HTTP_URI_FLAGS), nullptr);
+      g_bytes_unref(bytes);
+      g_object_unref(msg);
+      if (!next) {
+          return Answer::error("invalid redirect address: " + std::string(location));
+      }
+      char* text = g_uri_to_string(next);
+      url = text;
+      g_free(text);
+      g_uri_unref(next);
+      if (!url_in_scope(url, scope_)) {
+          return Answer::error(config::url_not_in_http_scope(url));
+      }
+      if (status == 303 || ((status == 301 || status == 302) && method == "POST")) {
+        method = "GET";
+        with_body = false;
+      }
+      continue;
+    }
+    json::Array header_list;
+    SoupMessageHeadersIter iter;
+    soup_message_headers_iter_init(&iter, rh);
+    const char *name, *value;
+    while (soup_message_headers_iter_next(&iter, &name, &value)) {
+      header_list.emplace_back(json::Array{json::Value(name), json::Value(value)});
+    }
+    const char* phrase = soup_message_get_reason_phrase(msg);
+    std::string reason = phrase ? phrase : "";
+    gsize size = 0;
+    const uint8_t* data = static_cast<const uint8_t*>(g_bytes_get_data(bytes, &size));
+    auto body = std::make_shared<Body>();
+    body->bytes.assign(data, data + size);
+    g_bytes_unref(bytes);
+    g_object_unref(msg);
+    std::lock_guard lock(mutex_);
+    uint32_t body_rid = next_rid_++;
+    bodies_.emplace(body_rid, body);
+    return Answer::value(json::Object{{"status", json::Value(static_cast<int>(status))},
+                                      {"statusText", json::Value(reason)},
+                                      {"url", json::Value(url)},
+                                      {"headers", json::Value(std::move(header_list))},
+                                      {"rid", json::Value(body_rid)}});
+  }
+}
+
+}  // namespace qim

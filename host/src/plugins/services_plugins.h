@@ -1,0 +1,85 @@
+// The opener, dialog, file-system and window-state plugins.
+#pragma once
+
+#include <map>
+#include <mutex>
+
+#include "plugin.h"
+#include "scope.h"
+#include "services.h"
+
+namespace qim {
+
+// Opens links in the default browser, within the opener scopes.
+class OpenerPlugin final : public Plugin {
+ public:
+  std::string_view name() const override { return "opener"; }
+  std::span<const std::string_view> allowed() const override;
+  Runs runs_on(std::string_view) const override { return Runs::Main; }
+  void start(Services& services) override { services_ = &services; }
+  void run(Call call, Reply reply) override;
+
+ private:
+  Services* services_ = nullptr;
+};
+
+// Native open and save dialogs; every picked path joins the file-system scope.
+class DialogPlugin final : public Plugin {
+ public:
+  explicit DialogPlugin(PathScope& scope) : scope_(scope) {}
+  std::string_view name() const override { return "dialog"; }
+  std::span<const std::string_view> allowed() const override;
+  Runs runs_on(std::string_view) const override { return Runs::Main; }
+  void start(Services& services) override { services_ = &services; }
+  void run(Call call, Reply reply) override;
+
+ private:
+  PathScope& scope_;
+  Services* services_ = nullptr;
+};
+
+// Reads and writes files inside the file-system scope.
+class FsPlugin final : public Plugin {
+ public:
+  explicit FsPlugin(PathScope& scope) : scope_(scope) {}
+  std::string_view name() const override { return "fs"; }
+  std::span<const std::string_view> allowed() const override;
+  void start(Services& services) override;
+  void run(Call call, Reply reply) override { reply(answer(call)); }
+  Answer answer(const Call& call);
+
+ private:
+  PathScope& scope_;
+};
+
+// Keeps size, position and the state flags of each window between runs.
+class WindowStatePlugin final : public Plugin {
+ public:
+  static constexpr std::string_view kFileName = ".window-state.json";
+
+  explicit WindowStatePlugin(std::string folder = {}) : folder_(std::move(folder)) {}
+  std::string_view name() const override { return "window-state"; }
+  std::span<const std::string_view> allowed() const override;
+  Runs runs_on(std::string_view) const override { return Runs::Main; }
+  void start(Services& services) override;
+  void run(Call call, Reply reply) override;
+  void exit() override { (void)save(); }
+
+  // Applies the kept state of the window's label, if any (main thread).
+  void restore(Window& window, unsigned flags = kStateAll);
+  // Records the state of every window and writes the file (main thread).
+  std::optional<std::string> save();
+
+  // The file's content for a table of states, and back (a damaged file or
+  // record reads as nothing).
+  static std::string to_json(const std::map<std::string, WindowState>& table);
+  static std::map<std::string, WindowState> from_json(std::string_view text);
+
+ private:
+  std::string folder_;
+  Services* services_ = nullptr;
+  std::mutex mutex_;  // over the table
+  std::map<std::string, WindowState> table_;
+};
+
+}  // namespace qim

@@ -1,0 +1,55 @@
+// Scopes that plugins check a command's target against: URL patterns for the
+// HTTP client and the opener, and the file-system path scope.
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qim {
+
+// Whether `url` matches one of `patterns`.
+//
+// A pattern is either hierarchical, "scheme://host/path" (host "*" is any
+// host, "*.example.com" any host below example.com; "*" in the path is any
+// run of characters; query and fragment are not constrained), or opaque,
+// "scheme:rest" with "*" in rest. A hierarchical address must parse as an
+// absolute URL with a host, no user information, and the scheme's default
+// port; hosts are compared without regard to letter case.
+[[nodiscard]] bool url_in_scope(std::string_view url, std::span<const std::string> patterns);
+
+// "*" matches any run of characters (also none); everything else literally.
+[[nodiscard]] bool glob_match(std::string_view pattern, std::string_view text);
+
+// Folders and files that the file-system commands may touch. Safe to use from
+// several threads.
+class PathScope {
+ public:
+  // The folder and everything below it.
+  void allow_tree(std::string folder);
+  // Exactly this path.
+  void allow_file(std::string path);
+
+  // The absolute, normalised path to act on when `requested` (an absolute path
+  // or a file: URL) lies in the scope both as written, with "." and ".."
+  // resolved, and after following symbolic links; nothing otherwise.
+  [[nodiscard]] std::optional<std::string> check(std::string_view requested) const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> trees_;
+  std::vector<std::string> files_;
+};
+
+// "/a/./b/../c" -> "/a/c"; ".." at the root stays at the root. The input must
+// be absolute; answers nothing otherwise.
+[[nodiscard]] std::optional<std::string> normalize_path(std::string_view path);
+
+// The path with symbolic links resolved as far as it exists; the part that
+// does not exist yet is appended unchanged. The input must be normalised.
+[[nodiscard]] std::string resolve_links(const std::string& normalized);
+
+}  // namespace qim

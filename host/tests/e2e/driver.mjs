@@ -1,0 +1,199 @@
+// Drives the real application through WebKitWebDriver, speaking the WebDriver
+// HTTP protocol with Node's built-ins only. Every profile is a fresh
+// temporary HOME with its XDG folders, and the host is started with the
+// test-only automation switch.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, mkdirSync, rmSync } from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+
+const repo = path.resolve(new URL('../../..', import.meta.url).pathname);
+export const testHost =
+  process.env.QIM_TEST_HOST ?? path.join(repo, 'build/native/host/qim-generator-testpage');
+export const realHost = process.env.QIM_REAL_HOST ?? path.join(repo, 'build/native/host/qim-generator');
+
+export const BUNDLE_ID = 'io.qimsoft.generator';
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const srv = net.createServer();
+    srv.unref();
+    srv.on('error', reject);
+    srv.listen(0, '127.0.0.1', () => {
+      const { port } = srv.address();
+      srv.close(() => resolve(port));
+    });
+  });
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+/** A temporary HOME with XDG folders; `paths` names the host's own files. */
+export function makeProfile() {
+  const home = mkdtempSync(path.join(os.tmpdir(), 'qim-e2e-'));
+  const env = {
+    HOME: home,
+    XDG_DATA_HOME: path.join(home, 'data'),
+    XDG_CONFIG_HOME: path.join(home, 'config'),
+    XDG_CACHE_HOME: path.join(home, 'cache'),
+    XDG_RUNTIME_DIR: path.join(home, 'runtime'),
+  };
+  mkdirSync(env.XDG_RUNTIME_DIR, { mode: 0o700 });
+  const documents = path.join(home, 'Documents');
+  mkdirSync(documents);
+  return {
+    home,
+    env,
+    documents,
+    dataDir: path.join(env.XDG_DATA_HOME, BUNDLE_ID),
+    configDir: path.join(env.XDG_CONFIG_HOME, BUNDLE_ID),
+    cacheDir: path.join(env.XDG_CACHE_HOME, BUNDLE_ID),
+    openerLog: path.join(home, 'opened.txt'),
+    remove() {
+      rmSync(home, { recursive: true, force: true });
+    },
+  };
+}
+
+/** One WebKitWebDriver process for one profile. */
+export class Driver {
+  static async start(profile, extraEnv = {}) {
+    const port = await freePort();
+    const env = {
+      ...process.env,
+      ...profile.env,
+      QIM_AUTOMATION: '1',
+      QIM_TEST_OPENER_LOG: profile.openerLog,
+      ...extraEnv,
+    };
+    const proc = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
+      env,
+      stdio: ['ignore', 'ignore', 'pipe'],
+    });
+    let stderr = '';
+    proc.stderr.on('data', (d) => (stderr += d));
+    const d = new Driver(port, proc, () => stderr);
+    for (let i = 0; i < 100; i++) {
+      try {
+        await d.request('GET', '/status');
+        return d;
+      } catch {
+        await sleep(50);
+      }
+    }
+    proc.kill();
+    throw new Error('WebKitWebDriver did not start: ' + stderr);
+  }
+
+  constructor(port, proc, stderr) {
+    this.port = port;
+    this.proc = proc;
+    this.stderr = stderr;
+  }
+
+  async request(method, url, body) {
+    const res = await fetch(`http://127.0.0.1:${this.port}${url}`, {
+      method,
+      headers: body ? { 'Content-Type': 'application/json' } : {},
+      body: body ? JSON.stringify(body) : undefined,
+    });
+    const json = await res.json();
+    if (!res.ok) {
+      const v = json.value || {};
+      throw new Error(`WebDriver ${method} ${url}: ${v.error}: ${v.message}`);
+    }
+    return json.value;
+  }
+
+  /** Starts the application (one process) and answers its session. */
+  async launch(binary = testHost) {
+    const value = await this.request('POST', '/session', {
+      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: [] } } },
+    });
+    const s = new Session(this, value.sessionId);
+    await s.waitFor('document.readyState === "complete"');
+    return s;
+  }
+
+  async stop() {
+    this.proc.kill();
+    await new Promise((r) => this.proc.once('exit', r));
+  }
+}
+
+export class Session {
+  constructor(driver, id) {
+    this.driver = driver;
+    this.id = id;
+  }
+  cmd(method, suffix, body) {
+    return this.driver.request(method, `/session/${this.id}${suffix}`, body);
+  }
+  /** Runs a script in the page; `return` gives the answer. */
+  exec(script, ...args) {
+    return this.cmd('POST', '/execute/sync', { script, args });
+  }
+  /** Runs an async script: the last argument is the callback. */
+  execAsync(script, ...args) {
+    return this.cmd('POST', '/execute/async', { script, args });
+  }
+  /**
+   * Calls a host command through the page's bridge and answers
+   * {ok, value} or {ok: false, error} (the error text).
+   */
+  invoke(command, args = {}) {
+    return this.execAsync(
+      `const [command, args, done] = arguments;
+       globalThis.__QIM_HOST__.invoke(command, args).then(
+         (value) => done({ ok: true, value: value instanceof Uint8Array ? Array.from(value) : value }),
+         (error) => done({ ok: false, error: String(error) }))`,
+      command,
+      args,
+    );
+  }
+  async waitFor(expression, timeoutMs = 10000) {
+    const end = Date.now() + timeoutMs;
+    for (;;) {
+      try {
+        if (await this.exec(`return !!(${expression})`)) return;
+      } catch {
+        // the page may still be loading
+      }
+      if (Date.now() > end) throw new Error('timed out waiting for ' + expression);
+      await sleep(50);
+    }
+  }
+  title() {
+    return this.cmd('GET', '/title');
+  }
+  rect() {
+    return this.cmd('GET', '/window/rect');
+  }
+  setRect(rect) {
+    return this.cmd('POST', '/window/rect', rect);
+  }
+  async click(selector) {
+    const el = await this.cmd('POST', '/element', { using: 'css selector', value: selector });
+    const id = el['element-6066-11e4-a52e-4f735466cecf'];
+    return this.cmd('POST', `/element/${id}/click`, {});
+  }
+  /** Closes the window, which ends the application, and ends the session. */
+  async quit() {
+    try {
+      await this.cmd('DELETE', '');
+    } catch {
+      // the session may be gone with the window
+    }
+  }
+}
+
+/** Waits until `check` answers true (polling), or fails after the timeout. */
+export async function eventually(check, what, timeoutMs = 5000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    if (await check()) return;
+    if (Date.now() > end) throw new Error('timed out: ' + what);
+    await sleep(50);
+  }
+}

@@ -1,0 +1,170 @@
+// The HTTP plugin against a local server, with a scope that names it.
+#include "plugins/http.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "support.h"
+
+namespace qim {
+namespace {
+
+// A small server on 127.0.0.1 running on its own thread and main context.
+class LocalServer {
+ public:
+  LocalServer() {
+    thread_ = std::thread([this] {
+      GMainContext* ctx = g_main_context_new();
+      g_main_context_push_thread_default(ctx);
+      server_ = soup_server_new(nullptr, nullptr);
+      soup_server_add_handler(server_, nullptr, handle, nullptr, nullptr);
+      GError* error = nullptr;
+      soup_server_listen_local(server_, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error);
+      GSList* uris = soup_server_get_uris(server_);
+      {
+        std::lock_guard lock(mutex_);
+        port_ = uris ? g_uri_get_port(static_cast<GUri*>(uris->data)) : -1;
+      }
+      g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+      ready_.notify_all();
+      loop_ = g_main_loop_new(ctx, FALSE);
+      g_main_loop_run(loop_);
+      g_main_loop_unref(loop_);
+      g_object_unref(server_);
+      g_main_context_pop_thread_default(ctx);
+      g_main_context_unref(ctx);
+    });
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [this] { return port_ != 0; });
+  }
+  ~LocalServer() {
+    g_main_loop_quit(loop_);
+    thread_.join();
+  }
+  std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  static void handle(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer) {
+    std::string p = path;
+    SoupMessageHeaders* out = soup_server_message_get_response_headers(msg);
+    if (p == "/hello") {
+      soup_server_message_set_status(msg, 200, nullptr);
+      soup_message_headers_append(out, "X-Test", "yes");
+      soup_server_message_set_response(msg, "text/plain", SOUP_MEMORY_COPY, "hello", 5);
+    } else if (p == "/echo") {
+      SoupMessageBody* body = soup_server_message_get_request_body(msg);
+      GBytes* bytes = soup_message_body_flatten(body);
+      gsize n = 0;
+      const char* data = static_cast<const char*>(g_bytes_get_data(bytes, &n));
+      std::string answer = std::string(soup_server_message_get_method(msg)) + ":" + std::string(data ? data : "", n);
+      g_bytes_unref(bytes);
+      soup_server_message_set_status(msg, 200, nullptr);
+      soup_server_message_set_response(msg, "text/plain", SOUP_MEMORY_COPY, answer.data(), answer.size());
+    } else if (p == "/cookie") {
+      soup_message_headers_append(out, "Set-Cookie", "session=abc; Max-Age=3600; Path=/");
+      soup_server_message_set_status(msg, 204, nullptr);
+    } else if (p == "/redirect-in") {
+      soup_server_message_set_redirect(msg, 302, "/hello");
+    } else if (p == "/redirect-out") {
+      soup_server_message_set_redirect(msg, 302, "https://example.org/elsewhere");
+    } else {
+      soup_server_message_set_status(msg, 404, nullptr);
+    }
+  }
+
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  int port_ = 0;
+  SoupServer* server_ = nullptr;
+  GMainLoop* loop_ = nullptr;
+};
+
+class Http : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scope_ = {server.base() + "/*"};
+    plugin = std::make_unique<HttpPlugin>(scope_);
+    plugin->start_in(dir / "cache");
+  }
+  Answer call(std::string command, json::Object args) {
+    Call c;
+    c.command = std::move(command);
+    c.args = json::Value(std::move(args));
+    return plugin->answer(c);
+  }
+  Answer fetch(const std::string& url, std::string method = "GET", json::Value data = {}) {
+    return call("fetch", {{"clientConfig", json::Object{{"url", json::Value(url)},
+                                                        {"method", json::Value(method)},
+                                                        {"headers", json::Array{json::Array{json::Value("Content-Type"), json::Value("text/plain")}}},
+                                                        {"data", data}}}});
+  }
+  Answer send(const Answer& rid) { return call("fetch_send", {{"rid", rid.json}}); }
+  std::string body(const Answer& response) {
+    Answer b = call("fetch_read_body", {{"rid", *response.json.find("rid")}});
+    EXPECT_EQ(b.body, Answer::Body::Bytes);
+    return std::string(b.bytes.begin(), b.bytes.end());
+  }
+
+  LocalServer server;
+  test::TempDir dir;
+  std::vector<std::string> scope_;
+  std::unique_ptr<HttpPlugin> plugin;
+};
+
+TEST_F(Http, FetchSendAndReadTheBody) {
+  Answer rid = fetch(server.base() + "/hello");
+  ASSERT_TRUE(rid.ok) << rid.text;
+  Answer response = send(rid);
+  ASSERT_TRUE(response.ok) << response.text;
+  EXPECT_EQ(response.json.find("status")->as_number(), 200);
+  EXPECT_EQ(response.json.string_or("statusText", ""), "OK");
+  bool found = false;
+  for (const json::Value& h : response.json.find("headers")->as_array()) {
+    if (h.as_array()[0].as_string() == "X-Test") found = h.as_array()[1].as_string() == "yes";
+  }
+  EXPECT_TRUE(found);
+  EXPECT_EQ(body(response), "hello");
+  // A body is read once.
+  EXPECT_FALSE(call("fetch_read_body", {{"rid", *response.json.find("rid")}}).ok);
+  // So is a request.
+  EXPECT_FALSE(send(rid).ok);
+}
+
+TEST_F(Http, SendsTheBody) {
+  Answer response = send(fetch(server.base() + "/echo", "POST", json::Value("grant_type=refresh_token&x=ї")));
+  ASSERT_TRUE(response.ok) << response.text;
+  EXPECT_EQ(body(response), "POST:grant_type=refresh_token&x=ї");
+}
+
+TEST_F(Http, RedirectsAreCheckedAgainstTheScope) {
+  Answer in = send(fetch(server.base() + "/redirect-in"));
+  ASSERT_TRUE(in.ok) << in.text;
+  EXPECT_EQ(in.json.string_or("url", ""), server.base() + "/hello");
+  EXPECT_EQ(body(in), "hello");
+  Answer out = send(fetch(server.base() + "/redirect-out"));
+  EXPECT_FALSE(out.ok);
+  EXPECT_EQ(out.text, "url not allowed on the configured scope: https://example.org/elsewhere");
+}
+
+TEST_F(Http, RefusesAddressesOutsideTheScopeBeforeAnyRequest) {
+  const std::vector<std::string> urls{"https://example.org/", "http://127.0.0.1:1/hello", "http://localhost/hello",
+                                      server.base() + "@example.org/"};
+  for (const std::string& url : urls) {
+    Answer a = fetch(url);
+    EXPECT_FALSE(a.ok) << url;
+    EXPECT_EQ(a.text, "url not allowed on the configured scope: " + url);
+  }
+  EXPECT_FALSE(fetch(server.base() + "/hello", "GE T").ok);
+}
+
+TEST_F(Http, CookieJarLivesInTheCacheFolder) {
+  std::string jar = dir / "cache/.cookies";
+  EXPECT_TRUE(g_file_test(jar.c_str(), G_FILE_TEST_EXISTS));  // created at start
+  ASSERT_TRUE(send(fetch(server.base() + "/cookie")).ok);
+  EXPECT_NE(test::slurp(jar).find("session\tabc"), std::string::npos) << test::slurp(jar);
+}
+
+}  // namespace
+}  // namespace qim
