@@ -81,8 +81,9 @@ test('the first start shows the Nicknames view with its menu entry active', () =
   try {
     const page = await s.exec(PAGE);
     assert.equal(page.active, 0);
-    assert.equal(page.title, 'Nicknames');
-    assert.equal(page.activeLabel, 'Nicknames');
+    // a fresh record takes the system's language
+    assert.ok(['Nicknames', 'Никнеймы', 'Нікнейми'].includes(page.title), page.title);
+    assert.equal(page.activeLabel, page.title);
     assert.equal(page.footer, false);
     assert.equal(page.theme, null);
     assert.equal(await s.exec('return document.querySelectorAll("nav.tabs .tab").length'), 13);
@@ -98,6 +99,7 @@ test('a stored view that does not exist shows Nicknames and keeps the stored tab
     const page = await s.exec(PAGE);
     assert.equal(page.active, 0);
     assert.equal(page.title, 'Nicknames');
+    await sleep(500); // past the save delay: a save of a changed tab would have gone out
   } finally {
     await s.quit();
   }
@@ -220,6 +222,7 @@ describe('screenshots', () => {
         await s.waitFor('getComputedStyle(document.querySelector(".topbar")).display !== "none"');
         await shoot('narrow');
         await s.click('.burger');
+        await s.waitFor('document.querySelector(".side").getBoundingClientRect().left === 0');
         await shoot('narrow-menu');
       } finally {
         await s.quit();
