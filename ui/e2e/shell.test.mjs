@@ -209,7 +209,7 @@ describe('screenshots', () => {
       seed(profile, { v: 1, settings: { lang: 'en', theme, tab: 'wallet' } });
       const s = await open(driver);
       const shoot = async (name) => {
-        await sleep(600); // let transitions end and the frame paint
+        await sleep(1000); // let transitions end and the frame paint
         const png = await s.cmd('GET', '/screenshot');
         writeFileSync(path.join(OUTPUT, `${name}-${theme}.png`), Buffer.from(png, 'base64'));
       };
