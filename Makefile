@@ -10,7 +10,7 @@ FUZZDIR := $(BUILD)/fuzz
 WASM    := $(WASMDIR)/core/qim_core_bg.wasm
 FUZZ_SECONDS ?= 300
 
-.PHONY: all deps build native asan wasm ui host run test test-core test-asan test-wasm test-ui test-host-e2e fuzz bench measure-startup
+.PHONY: all deps build native asan wasm ui host run test test-core test-asan test-wasm test-ui test-host-e2e test-ui-e2e fuzz bench measure-startup measure-first-render
 
 all: build
 
@@ -49,12 +49,22 @@ test: build asan
 	@echo "== core (WebAssembly, Node)" && node --test --test-reporter=spec core/tests/wasm/
 	@echo "== page (Vitest)" && cd ui && npx vitest run
 	@$(MAKE) --no-print-directory test-host-e2e
+	@$(MAKE) --no-print-directory test-ui-e2e
 
 # End-to-end tests of the real application, driven by WebKitWebDriver under Xvfb.
 test-host-e2e:
 	@echo "== host (end to end, WebKitWebDriver under Xvfb)" && \
 	  QIM_TEST_HOST=$(CURDIR)/$(NATIVE)/host/qim-generator-testpage QIM_REAL_HOST=$(CURDIR)/$(NATIVE)/host/qim-generator \
 	  xvfb-run -a node --test --test-concurrency=4 host/tests/e2e/
+
+# End-to-end tests of the page's frame in the real application (screenshots in ui/e2e/output/).
+test-ui-e2e:
+	@echo "== page (end to end, WebKitWebDriver under Xvfb)" && \
+	  QIM_REAL_HOST=$(CURDIR)/$(NATIVE)/host/qim-generator xvfb-run -a node --test --test-concurrency=4 ui/e2e/
+
+# Time from the host's process start to the page's first drawn view.
+measure-first-render: host
+	@QIM_REAL_HOST=$(CURDIR)/$(NATIVE)/host/qim-generator xvfb-run -a node ui/e2e/measure_first_render.mjs
 
 # Start-up time and peak memory of the host against a bare web view.
 measure-startup: host

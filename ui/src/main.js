@@ -1,2 +1,71 @@
-const app = document.getElementById('app');
-app.textContent = 'Qim Generator';
+// The page's start: core module, data record, language, theme, the first
+// render, then the save flush and the global keys. When any step fails the
+// page shows why, and nothing else starts.
+
+import './style.css';
+import wasmUrl from './core/qim_core_bg.wasm?url';
+import { loadCore } from './core/qim-core.js';
+import { toast } from './kit.js';
+import { setLanguage } from './messages.js';
+import { flushSave, loadRecord, record, setRecord, setShellHooks } from './record.js';
+import { applyTheme, isApp, render, setCore, setDrawer } from './shell.js';
+
+const FAILED = 'Failed to start: ';
+
+function registerSaveFlush() {
+  window.addEventListener('pagehide', () => flushSave());
+  window.addEventListener('beforeunload', () => flushSave());
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') flushSave();
+  });
+}
+
+function registerKeys() {
+  document.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape') {
+      if (document.body.classList.contains('menu-open')) setDrawer(false);
+    } else if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {
+      const primary = document.querySelector('main .primary');
+      if (primary instanceof HTMLElement) {
+        event.preventDefault();
+        primary.click();
+      }
+    }
+  });
+}
+
+const errorText = (err) => (err instanceof Error ? err.message : String(err));
+
+/**
+ * Starts the page.
+ * @param {string|URL} [coreSource] the core module's address
+ * @returns {Promise<boolean>} whether the page started
+ */
+export async function start(coreSource = wasmUrl) {
+  const app = document.getElementById('app');
+  try {
+    if (isApp) {
+      document.getElementById('site-footer')?.remove();
+      document.querySelector('.qim-bar')?.remove();
+    }
+    setCore(await loadCore(coreSource));
+    setRecord(await loadRecord());
+    setShellHooks({ render, applyTheme, toast });
+    setLanguage(record.settings.lang);
+    applyTheme();
+    render();
+    performance.mark?.('qim-first-render'); // read by the start-up measurement
+    registerSaveFlush();
+    registerKeys();
+    return true;
+  } catch (err) {
+    if (app) {
+      app.className = 'start-failed';
+      app.textContent = FAILED + errorText(err);
+    }
+    console.error(err);
+    return false;
+  }
+}
+
+export const started = start();

@@ -1,0 +1,6 @@
+// The History view. It has no lead paragraph; for now it shows only its title row.
+
+/** @returns {Array<Node>} the view's elements */
+export function historyView() {
+  return [];
+}
