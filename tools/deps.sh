@@ -13,7 +13,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libbrotli-dev brotli
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev webkit2gtk-driver
-  xvfb xauth dbus-x11
+  xvfb xauth dbus-x11 fonts-noto-color-emoji
 )
 
 missing=()
