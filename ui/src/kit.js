@@ -489,12 +489,19 @@ function chip(item, links) {
  */
 export function resultList(items, nato = false, onPick = undefined) {
   const list = el('div', { class: 'results' }, items.map((item) => resultCard(item, nato, onPick)));
-  if (items.length >= 2) {
-    list.append(el('div', { class: 'row end' },
-      el('button', { type: 'button', class: 'small', onclick: () => copyText(items.map((i) => i.value).join('\n')) },
-        msg('copyAll'))));
-  }
+  if (items.length >= 2) list.append(copyAllRow(items.map((item) => item.value)));
   return list;
+}
+
+/**
+ * A right-aligned row with the button `copyAll`, which copies the values
+ * joined by line feeds, in the order given.
+ * @param {string[]} values
+ */
+export function copyAllRow(values) {
+  const text = values.join('\n');
+  return el('div', { class: 'row end' },
+    el('button', { type: 'button', class: 'small copy-all', onclick: () => copyText(text) }, msg('copyAll')));
 }
 
 function resultCard(item, nato, onPick) {

@@ -135,7 +135,8 @@ describe('start', () => {
     const outside = vi.fn();
     const { primaryButton } = await import('../src/kit.js');
     document.querySelector('aside').append(primaryButton('Outside', outside));
-    document.querySelector('main').append(primaryButton('Generate', first), primaryButton('Other', second));
+    // before the view's own Generate button
+    document.querySelector('main').prepend(primaryButton('Generate', first), primaryButton('Other', second));
     document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', ctrlKey: true, bubbles: true }));
     document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', metaKey: true, bubbles: true }));
     document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
