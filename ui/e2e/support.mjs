@@ -1,0 +1,74 @@
+// Helpers of the page's end-to-end tests: profiles with a seeded store,
+// the stored record, starting the application, typing and key presses.
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { Driver, makeProfile, realHost } from '../../host/tests/e2e/driver.mjs';
+
+export const KEY = { escape: '\uE00C', control: '\uE009', enter: '\uE007', backspace: '\uE003' };
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
+
+/** Writes the store file "qim.json" with `data` before the application starts. */
+export function seed(profile, data) {
+  mkdirSync(profile.dataDir, { recursive: true });
+  writeFileSync(path.join(profile.dataDir, 'qim.json'), JSON.stringify({ data }, null, 2));
+}
+
+/** The data record in the store file, or undefined before the first save. */
+export function stored(profile) {
+  const file = path.join(profile.dataDir, 'qim.json');
+  if (!existsSync(file)) return undefined;
+  try {
+    return JSON.parse(readFileSync(file, 'utf8')).data;
+  } catch {
+    return undefined; // caught while the host rewrites it
+  }
+}
+
+/** Starts the application and waits for its first drawn view. */
+export async function open(driver) {
+  const s = await driver.launch(realHost);
+  await s.waitFor('document.querySelector("main.content .title-row h1")');
+  return s;
+}
+
+/** Presses the keys together, then lets them go. */
+export async function keys(s, ...sequence) {
+  const actions = [];
+  for (const key of sequence) actions.push({ type: 'keyDown', value: key });
+  for (const key of sequence.slice().reverse()) actions.push({ type: 'keyUp', value: key });
+  await s.cmd('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
+  await s.cmd('DELETE', '/actions');
+}
+
+/** Types text into the element as the user would (key by key). */
+export async function typeInto(s, selector, text) {
+  const found = await s.cmd('POST', '/element', { using: 'css selector', value: selector });
+  await s.cmd('POST', `/element/${found[ELEMENT]}/value`, { text });
+}
+
+/** Runs `fn` with a fresh profile and its own WebKitWebDriver. */
+export async function withProfile(fn) {
+  const profile = makeProfile();
+  const driver = await Driver.start(profile);
+  try {
+    await fn(profile, driver);
+  } finally {
+    await driver.stop();
+    await removeProfile(profile);
+  }
+}
+
+// The web view's helper processes may still write their caches for a moment
+// after the window closed.
+async function removeProfile(profile) {
+  for (let attempt = 0; ; attempt++) {
+    try {
+      profile.remove();
+      return;
+    } catch (err) {
+      if (attempt === 20) throw err;
+      await sleep(100);
+    }
+  }
+}
