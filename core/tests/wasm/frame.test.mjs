@@ -29,6 +29,56 @@ describe('deterministic functions answer as the native build does', () => {
   }
 });
 
+describe('Morse and NATO answer as the native build does', () => {
+  const rows = [
+    ['morse_encode', 'SOS sos'],
+    ['morse_encode', 'Привіт, світ'],
+    ['morse_encode', 'a€b €'],
+    ['morse_decode', '.- -...', 'latin'],
+    ['morse_decode', '... --- ...', 'uk'],
+    ['morse_decode', '•– —•••', 'ru'],
+    ['morse_table', 'latin'],
+    ['morse_table', 'ru'],
+    ['morse_table', 'uk'],
+    ['nato_spell', 'Ab 1! Жук ї é 😀'],
+    ['nato_table'],
+  ];
+  it('for a table of calls', () => {
+    for (const [name, ...args] of rows) assert.equal(core[name](...args), nativeCall(name, ...args), `${name}(${args})`);
+    for (const text of ['... --- ...', 'SOS', '.-', '']) {
+      assert.equal(core.looks_like_morse(text) ? '1' : '0', nativeCall('looks_like_morse', text), text);
+    }
+  });
+});
+
+describe('gen_words draws as the native build does from the same bytes', () => {
+  it('for a table of options', async () => {
+    let state = 0;
+    const stream = {
+      getRandomValues(array) {
+        for (let i = 0; i < array.length; i++) {
+          state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
+          array[i] = state >>> 24;
+        }
+        return array;
+      },
+    };
+    const seeded = await load({ global: { crypto: stream } });
+    const rows = [
+      '{}',
+      '{"count":20,"length":12,"charset":"letters_digits"}',
+      '{"charset":"custom","custom":"ab12#","count":10}',
+      '{"charset":"cyr_words","digit_tail":2,"case":"lower","count":10}',
+      '{"script":"cyr_look","case":"mixed","count":10}',
+      '{"no_repeat":true,"pronounceable":false,"count":10}',
+    ];
+    rows.forEach((options, seed) => {
+      state = seed + 1;
+      assert.equal(seeded.gen_words(options), nativeCall('gen_words_bytes', String(seed + 1), options), options);
+    });
+  });
+});
+
 describe('texts across the boundary', () => {
   it('are counted, not terminated', () => {
     assert.equal(core.read_as_cyrillic('a\u0000b'), '\u0430\u0000b');
