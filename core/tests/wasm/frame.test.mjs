@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { describe, it, before } from 'node:test';
-import { load, moduleBytes, nativeCall } from './support.mjs';
+import { byteStream, load, moduleBytes, nativeCall } from './support.mjs';
 import { loadCore } from '../../../ui/src/core/qim-core.js';
 
 let core;
@@ -53,16 +53,7 @@ describe('Morse and NATO answer as the native build does', () => {
 
 describe('gen_words draws as the native build does from the same bytes', () => {
   it('for a table of options', async () => {
-    let state = 0;
-    const stream = {
-      getRandomValues(array) {
-        for (let i = 0; i < array.length; i++) {
-          state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
-          array[i] = state >>> 24;
-        }
-        return array;
-      },
-    };
+    const stream = byteStream();
     const seeded = await load({ global: { crypto: stream } });
     const rows = [
       '{}',
@@ -73,7 +64,7 @@ describe('gen_words draws as the native build does from the same bytes', () => {
       '{"no_repeat":true,"pronounceable":false,"count":10}',
     ];
     rows.forEach((options, seed) => {
-      state = seed + 1;
+      stream.reseed(seed + 1);
       assert.equal(seeded.gen_words(options), nativeCall('gen_words_bytes', String(seed + 1), options), options);
     });
   });
