@@ -39,11 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const std::string text = valid_utf8(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
   [[maybe_unused]] const auto args = split(text);
-  switch (data[0] % 4) {
+  switch (data[0] % 5) {
     case 0: read_options(text); break;
     case 1: (void)qim::gen_words(text); break;
     case 2: (void)qim::transliterate(text); break;
     case 3: (void)qim::read_as_cyrillic(text); break;
+    case 4: (void)qim::gen_nicknames(text); break;
   }
   return 0;
 }

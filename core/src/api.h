@@ -7,4 +7,5 @@
 #include <string_view>
 
 #include "lib.h"   // transliterate, read_as_cyrillic
+#include "nick.h"  // gen_nicknames
 #include "word.h"  // gen_words
