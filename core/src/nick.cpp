@@ -105,7 +105,7 @@ bool has_nickname_shape(std::string_view plain) {
   return true;
 }
 
-// ---- Step 6 helpers ----
+// ---- Candidates ----
 
 // The sound rewrite of a piece: ph → f, ck → k, c → k, qu → kw, then a final
 // s → z, a final ky → kai, a final er → r.
@@ -128,7 +128,7 @@ std::string sound_rewrite(std::string_view piece) {
   return r;
 }
 
-// Makes the candidates of step 6 in their order.
+// Makes every kind of candidate, in a fixed order (which decides between equal scores).
 class CandidateMaker {
  public:
   explicit CandidateMaker(const NickPieces& pieces)
@@ -262,7 +262,7 @@ class CandidateMaker {
   std::vector<Candidate> pool_;
 };
 
-// ---- Steps 7 and 8 ----
+// ---- Jitter, order and usage roots ----
 
 // The IEEE total order of single-precision numbers as a signed integer key.
 std::int32_t total_order_key(float value) {
@@ -318,7 +318,7 @@ class UsageRoots {
   std::unordered_map<std::string_view, std::uint32_t> uses_;
 };
 
-// ---- Step 10 ----
+// ---- Forming a value ----
 
 std::string form_value(const Candidate& c, const NickOptions& options, RandomSource& rng) {
   std::string value;
@@ -356,9 +356,13 @@ std::string form_value(const Candidate& c, const NickOptions& options, RandomSou
   return value;
 }
 
-// ---- Step 9 ----
+// ---- Selection ----
 
-std::vector<NickItem> select(std::vector<Candidate>& pool, std::span<const std::uint32_t> order,
+// Four passes over the sorted pool until `count` values are found. The first
+// two spread the picks over the words (a usage root may serve 2, then 4
+// values); the last ignores `exclude`. A value the filter rejects leaves no
+// trace, so a later pass may form it again with fresh draws.
+std::vector<NickItem> select(const std::vector<Candidate>& pool, std::span<const std::uint32_t> order,
                              const NickOptions& options, RandomSource& rng) {
   const std::uint32_t count = clamp_count(options.count);
   struct Pass {
@@ -438,7 +442,7 @@ bool is_known_word(std::string_view word) {
          (word.size() >= 3 && word.size() <= 7 && std::binary_search(bip39_english.begin(), bip39_english.end(), word));
 }
 
-// ---- Steps ----
+// ---- Words and pieces ----
 
 std::vector<std::string> split_words(std::span<const std::string> parts) {
   std::vector<std::string> words;

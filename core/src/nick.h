@@ -80,7 +80,7 @@ inline constexpr std::array<std::string_view, 6> number_suffixes = {"7", "13", "
 // letters (2,122 words in all).
 [[nodiscard]] bool is_known_word(std::string_view word);
 
-// ---- Steps ----
+// ---- Words, pieces and candidates ----
 
 // The user's words: every element split at white space, ",", "-", ";" and
 // "_"; each piece transliterated on its own, lower-cased, dropped below 2
@@ -131,7 +131,7 @@ struct NickPieces {
   std::set<std::string> other;     // pieces of the other words (and mixed-in vocabulary words)
 };
 
-// Steps from the option's parts to the pieces; draws vocabulary words when
+// From the option's parts to the pieces; draws vocabulary words when
 // there are no words, and mixes six in when the pieces are few.
 [[nodiscard]] NickPieces cut_pieces(std::span<const std::string> parts, bool mix_words, RandomSource& rng);
 
