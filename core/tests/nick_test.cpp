@@ -520,11 +520,16 @@ TEST(MakeNicknames, NoValueTwiceWhateverItsCaseNumberOrLeet) {
 
 TEST(MakeNicknames, EveryPlainTextHasTheNicknameShape) {
   SeededRandom rng;
-  for (const char* text : {"", "alexander shadow", "Щука Анна", "r2d2 c3po bb8", "jo", "eee ooo aaa"}) {
+  const std::string hostile[] = {
+      "", "alexander shadow", "Щука Анна", "r2d2 c3po bb8", "jo", "eee ooo aaa", "1234 5678 90",
+      std::string(100000, 'k') + " " + std::string(5000, 'a'), "\x01\x02\x7f \x1f", "😀😀 🙂", "Straße Κώστας 山田 ўђ",
+      "ъь ЪЬ", "yyyyy yyy", "a-b-c-d-e-f-g-h-i-j-k-l-m-n-o-p-q-r-s-t-u-v-w-x-y-z",
+  };
+  for (const std::string& text : hostile) {
     for (const auto& item : make_nicknames(words(text, 100), rng)) {
       const std::string lower = unicode::to_lower(item.value);
       std::vector<Candidate> check;
-      EXPECT_TRUE(add_candidate(check, item.group, {lower}, {"x"}, 0)) << text << ": " << item.value;
+      EXPECT_TRUE(add_candidate(check, item.group, {lower}, {"x"}, 0)) << text.substr(0, 40) << ": " << item.value;
     }
   }
 }
