@@ -56,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       [](const std::string& t, const Args&) { (void)qim::gen_random_nicks(t); },
       [](const std::string& t, const Args&) { (void)qim::gen_brands(t); },
       [](const std::string& t, const Args&) { (void)qim::estimate_brands(t); },
+      [](const std::string& t, const Args&) { (void)qim::gen_nicknames(t); },
   };
   calls[data[0] % std::size(calls)](text, args);
   return 0;

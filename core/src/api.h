@@ -8,8 +8,9 @@
 
 #include "brand.h"     // gen_brands
 #include "estimate.h"  // estimate_brands
-#include "lib.h"   // transliterate, read_as_cyrillic
-#include "morse.h" // morse_encode, morse_decode, morse_table, looks_like_morse
-#include "nato.h"  // nato_spell, nato_table
+#include "lib.h"       // transliterate, read_as_cyrillic
+#include "morse.h"     // morse_encode, morse_decode, morse_table, looks_like_morse
+#include "nato.h"      // nato_spell, nato_table
+#include "nick.h"      // gen_nicknames
 #include "randnick.h"  // gen_random_nicks
-#include "word.h"  // gen_words
+#include "word.h"      // gen_words

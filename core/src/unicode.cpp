@@ -1,5 +1,7 @@
 #include "unicode.h"
 
+#include "utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -33,8 +35,6 @@ struct FullMapping {
 
 #include "unicode_tables.inc"
 
-constexpr char32_t max_code_point = 0x10FFFF;
-constexpr char32_t replacement = 0xFFFD;
 constexpr char32_t capital_sigma = 0x03A3;
 constexpr char32_t small_sigma = 0x03C3;
 constexpr char32_t small_final_sigma = 0x03C2;
@@ -137,78 +137,8 @@ bool is_ascii(std::string_view text) {
                      [](char b) { return static_cast<unsigned char>(b) < 0x80; });
 }
 
-// ---- UTF-8 (private: the whole-text functions only need these two steps) ----
-
-// Decodes the character at `pos` and moves `pos` past it. A malformed
-// sequence gives U+FFFD and moves past its longest valid beginning (at least
-// one byte), so the decoder never reads beyond the text.
-char32_t decode_next(std::string_view text, std::size_t& pos) {
-  const auto lead = static_cast<unsigned char>(text[pos]);
-  if (lead < 0x80) {
-    ++pos;
-    return lead;
-  }
-  int length = 0;
-  char32_t c = 0;
-  unsigned char low = 0x80;  // allowed range of the second byte
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    c = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    c = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;   // no overlong forms
-    if (lead == 0xED) high = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    c = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;   // no overlong forms
-    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-  } else {
-    ++pos;
-    return replacement;
-  }
-  std::size_t i = pos + 1;
-  for (int k = 1; k < length; ++k, ++i) {
-    if (i >= text.size()) {
-      pos = i;
-      return replacement;
-    }
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b < low || b > high) {
-      pos = i;
-      return replacement;
-    }
-    low = 0x80;
-    high = 0xBF;
-    c = (c << 6) | (b & 0x3F);
-  }
-  pos = i;
-  return c;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c > max_code_point || (c >= 0xD800 && c <= 0xDFFF)) c = replacement;
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 void append_mapping(std::string& out, const Mapping& m) {
-  for (std::uint8_t i = 0; i < m.size; ++i) append_utf8(out, m.chars[i]);
+  for (std::uint8_t i = 0; i < m.size; ++i) utf8::append(out, m.chars[i]);
 }
 
 // ---- Final_Sigma ----
@@ -297,12 +227,12 @@ std::string to_lower(std::string_view text) {
   // Final_Sigma looks at both neighbours, so decode the whole text first.
   std::u32string chars;
   chars.reserve(text.size());
-  for (std::size_t pos = 0; pos < text.size();) chars.push_back(decode_next(text, pos));
+  for (std::size_t pos = 0; pos < text.size();) chars.push_back(utf8::next(text, pos));
   for (std::size_t i = 0; i < chars.size(); ++i) {
     const char32_t c = chars[i];
     if (c == capital_sigma) {
       const bool final = cased_before(chars, i) && !cased_after(chars, i);
-      append_utf8(out, final ? small_final_sigma : small_sigma);
+      utf8::append(out, final ? small_final_sigma : small_sigma);
     } else {
       append_mapping(out, to_lower(c));
     }
@@ -319,7 +249,7 @@ std::string to_upper(std::string_view text) {
       out.push_back(b >= 'a' && b <= 'z' ? static_cast<char>(b - 0x20) : b);
       ++pos;
     } else {
-      append_mapping(out, to_upper(decode_next(text, pos)));
+      append_mapping(out, to_upper(utf8::next(text, pos)));
     }
   }
   return out;

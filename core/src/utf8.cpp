@@ -2,44 +2,57 @@
 
 namespace qim::utf8 {
 
+// A malformed sequence gives U+FFFD and moves past its longest valid
+// beginning (at least one byte), so the decoder never reads beyond the text.
 char32_t next(std::string_view text, std::size_t& pos) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(pos);
+  const auto lead = static_cast<unsigned char>(text[pos]);
   if (lead < 0x80) {
     ++pos;
     return lead;
   }
-  std::size_t extra;
-  char32_t c;
-  char32_t min;
-  if ((lead & 0xE0) == 0xC0) {
-    extra = 1, c = lead & 0x1F, min = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2, c = lead & 0x0F, min = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3, c = lead & 0x07, min = 0x10000;
+  int length = 0;
+  char32_t c = 0;
+  unsigned char low = 0x80;  // allowed range of the second byte
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    c = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    c = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;   // no overlong forms
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    c = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;   // no overlong forms
+    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
   } else {
     ++pos;
     return replacement;
   }
-  if (text.size() - pos <= extra) {
-    ++pos;
-    return replacement;
-  }
-  for (std::size_t i = 1; i <= extra; ++i) {
-    const unsigned char b = byte(pos + i);
-    if ((b & 0xC0) != 0x80) {
-      ++pos;
+  std::size_t i = pos + 1;
+  for (int k = 1; k < length; ++k, ++i) {
+    if (i >= text.size()) {
+      pos = i;
       return replacement;
     }
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < low || b > high) {
+      pos = i;
+      return replacement;
+    }
+    low = 0x80;
+    high = 0xBF;
     c = (c << 6) | (b & 0x3F);
   }
-  pos += extra + 1;
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return replacement;
+  pos = i;
   return c;
 }
 
+// A code point outside the scalar values is written as U+FFFD.
 void append(std::string& out, char32_t c) {
+  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = replacement;
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));
   } else if (c < 0x800) {

@@ -43,7 +43,18 @@ class ByteStream final : public qim::RandomSource {
 const std::map<std::string_view, std::function<std::string(const Args&)>> functions = {
     {"transliterate", [](const Args& a) { return qim::transliterate(a.at(0)); }},
     {"read_as_cyrillic", [](const Args& a) { return qim::read_as_cyrillic(a.at(0)); }},
+    {"morse_encode", [](const Args& a) { return qim::morse_encode(a.at(0)); }},
+    {"morse_decode", [](const Args& a) { return qim::morse_decode(a.at(0), a.at(1)); }},
+    {"morse_table", [](const Args& a) { return qim::morse_table(a.at(0)); }},
+    {"looks_like_morse", [](const Args& a) { return std::string(qim::looks_like_morse(a.at(0)) ? "1" : "0"); }},
+    {"nato_spell", [](const Args& a) { return qim::nato_spell(a.at(0)); }},
+    {"nato_table", [](const Args&) { return qim::nato_table(); }},
     {"estimate_brands", [](const Args& a) { return qim::estimate_brands(a.at(0)); }},
+    {"gen_words_bytes",
+     [](const Args& a) {
+       ByteStream rng(a.at(0));
+       return qim::text_array(qim::make_words(qim::read_word_options(a.at(1)), rng));
+     }},
     {"gen_brands_bytes",
      [](const Args& a) {
        ByteStream rng(a.at(0));

@@ -130,6 +130,7 @@ QIM_EXPORT(core_start) void core_start() { __wasm_call_ctors(); }
     return qim::fn(a0.view()) ? 1 : 0;                                \
   }
 
+QIM_TEXT_1(gen_nicknames)
 QIM_TEXT_1(gen_words)
 QIM_TEXT_1(gen_brands)
 QIM_TEXT_1(estimate_brands)

@@ -3,7 +3,7 @@
 // names from the same random bytes, and its answers have the right shapes.
 import assert from 'node:assert/strict';
 import { describe, it, before } from 'node:test';
-import { load, nativeCall } from './support.mjs';
+import { byteStream, load, nativeCall } from './support.mjs';
 
 let core;
 before(async () => {
@@ -55,16 +55,7 @@ describe('gen_brands', () => {
   const brands = (options) => JSON.parse(core.gen_brands(typeof options === 'string' ? options : JSON.stringify(options)));
 
   it('draws the same names as the native build from the same bytes', async () => {
-    let state = 0;
-    const stream = {
-      getRandomValues(array) {
-        for (let i = 0; i < array.length; i++) {
-          state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
-          array[i] = state >>> 24;
-        }
-        return array;
-      },
-    };
+    const stream = byteStream();
     const seeded = await load({ global: { crypto: stream } });
     const rows = [
       [1, '{"count":20}'],
@@ -76,7 +67,7 @@ describe('gen_brands', () => {
       [7, '{"style":"keyword","keywords":"coffee sun","no_repeat":true,"count":30}'],
     ];
     for (const [seed, options] of rows) {
-      state = seed;
+      stream.reseed(seed);
       const answer = seeded.gen_brands(options);
       assert.equal(answer, nativeCall('gen_brands_bytes', String(seed), options), options);
       assert.ok(JSON.parse(answer).length > 0, options);

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { describe, it, before } from 'node:test';
-import { load, moduleBytes, nativeCall } from './support.mjs';
+import { byteStream, load, moduleBytes, nativeCall } from './support.mjs';
 import { loadCore } from '../../../ui/src/core/qim-core.js';
 
 let core;
@@ -27,6 +27,47 @@ describe('deterministic functions answer as the native build does', () => {
       for (const text of texts) assert.equal(core[name](text), nativeCall(name, text), `${name}(${text})`);
     });
   }
+});
+
+describe('Morse and NATO answer as the native build does', () => {
+  const rows = [
+    ['morse_encode', 'SOS sos'],
+    ['morse_encode', 'Привіт, світ'],
+    ['morse_encode', 'a€b €'],
+    ['morse_decode', '.- -...', 'latin'],
+    ['morse_decode', '... --- ...', 'uk'],
+    ['morse_decode', '•– —•••', 'ru'],
+    ['morse_table', 'latin'],
+    ['morse_table', 'ru'],
+    ['morse_table', 'uk'],
+    ['nato_spell', 'Ab 1! Жук ї é 😀'],
+    ['nato_table'],
+  ];
+  it('for a table of calls', () => {
+    for (const [name, ...args] of rows) assert.equal(core[name](...args), nativeCall(name, ...args), `${name}(${args})`);
+    for (const text of ['... --- ...', 'SOS', '.-', '']) {
+      assert.equal(core.looks_like_morse(text) ? '1' : '0', nativeCall('looks_like_morse', text), text);
+    }
+  });
+});
+
+describe('gen_words draws as the native build does from the same bytes', () => {
+  it('for a table of options', async () => {
+    const stream = byteStream();
+    const seeded = await load({ global: { crypto: stream } });
+    const rows = [
+      '{}',
+      '{"count":20,"length":12,"charset":"letters_digits"}',
+      '{"charset":"custom","custom":"ab12#","count":10}',
+      '{"charset":"cyr_words","digit_tail":2,"case":"lower","count":10}',
+      '{"script":"cyr_look","case":"mixed","count":10}',
+      '{"no_repeat":true,"pronounceable":false,"count":10}',
+    ];
+    rows.forEach((options, seed) => {
+      stream.reseed(seed + 1);
+      assert.equal(seeded.gen_words(options), nativeCall('gen_words_bytes', String(seed + 1), options), options);
+    });
+  });
 });
 
 describe('texts across the boundary', () => {

@@ -3,29 +3,11 @@
 // random bytes.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
 import { loadCore } from '../../../ui/src/core/qim-core.js';
+import { byteStream, load, moduleBytes } from './support.mjs';
 
-const bytes = await readFile(new URL('../../../build/wasm/core/qim_core_bg.wasm', import.meta.url));
-const core = await loadCore(bytes);
-
-// The top byte of a 32-bit linear congruential generator, byte after byte;
-// randnick_test.cpp reads the same bytes natively.
-function byteStream() {
-  let state = 0;
-  return {
-    reset(seed) {
-      state = seed >>> 0;
-    },
-    getRandomValues(array) {
-      for (let i = 0; i < array.length; i++) {
-        state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
-        array[i] = state >>> 24;
-      }
-      return array;
-    },
-  };
-}
+const bytes = moduleBytes();
+const core = await load();
 
 const nicks = (options) => JSON.parse(core.gen_random_nicks(typeof options === 'string' ? options : JSON.stringify(options)));
 
@@ -69,14 +51,14 @@ test('the same random bytes give the same answers as the native build', async ()
     ['hacker', 3, ['Scou7777', 'Brav438', '8it$hift3r18', 'Crac|<3r8080', 'CloudR0cket1', 'Scr1p781', 'C4liberR4ng3r6', 'M4gnet95']],
   ];
   for (const [style, seed, expected] of rows) {
-    stream.reset(seed);
+    stream.reseed(seed);
     assert.deepEqual(JSON.parse(seeded.gen_random_nicks(JSON.stringify({ style, count: 8 }))), expected, style);
   }
   // A style in other letter case draws exactly as classic.
-  stream.reset(1);
+  stream.reseed(1);
   assert.deepEqual(JSON.parse(seeded.gen_random_nicks('{"style":"MEME","count":8}')), rows[0][2]);
   // An excluded value is skipped while exclusion holds.
-  stream.reset(1);
+  stream.reseed(1);
   const answer = JSON.parse(seeded.gen_random_nicks('{"count":8,"exclude":["puma4wolf"]}'));
   assert.ok(!answer.includes('Puma4Wolf'), answer.join());
 });

@@ -17,3 +17,24 @@ export function load(options) {
 export function nativeCall(name, ...args) {
   return execFileSync(`${root}build/native/core/core_call_native`, [name, ...args], { encoding: 'utf8' });
 }
+
+/**
+ * A stand-in for the page's crypto object that hands out a fixed byte stream:
+ * the top byte of a 32-bit linear congruential generator, byte after byte,
+ * as core_call_native's `_bytes` functions draw. `reseed(n)` restarts it.
+ */
+export function byteStream(seed = 0) {
+  let state = seed >>> 0;
+  return {
+    reseed(n) {
+      state = n >>> 0;
+    },
+    getRandomValues(array) {
+      for (let i = 0; i < array.length; i++) {
+        state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
+        array[i] = state >>> 24;
+      }
+      return array;
+    },
+  };
+}
