@@ -17,6 +17,7 @@ const OUTPUT = process.env.QIM_SCREENSHOTS || new URL('../../build/e2e/screensho
 
 async function screenshot(s, name) {
   mkdirSync(OUTPUT, { recursive: true });
+  await s.exec('window.scrollTo(0, 0)');
   await sleep(600); // let the copied highlight and the toast fade
   const png = await s.cmd('GET', '/screenshot');
   writeFileSync(path.join(OUTPUT, `${name}.png`), Buffer.from(png, 'base64'));
@@ -76,6 +77,39 @@ async function pasted(s) {
   const text = await s.exec('const a = document.getElementById("paste"); const t = a.value; a.remove(); return t');
   return text;
 }
+
+test('Nicknames: words pressed twice send the first answer back as exclude; the result is grouped', () => withProfile(async (profile, driver) => {
+  seed(profile, { v: 1, settings: { lang: 'en' } });
+  const s = await open(driver);
+  try {
+    await s.exec(SPY);
+    await typeInto(s, 'main .form .field.wide input', 'Alex Carter, sky, storm');
+    await generate(s);
+    const first = await chips(s);
+    assert.equal(first.length, 24);
+    const groups = await headings(s);
+    assert.ok(groups.length >= 1);
+    for (const heading of groups) {
+      assert.match(heading, /^(From your name|Blends|Name \+ word|Styled|Anagrams of the name|Anagram \+ word|Initials) · \d+$/);
+    }
+    assert.equal(groups.reduce((sum, h) => sum + Number(h.split(' · ')[1]), 0), 24);
+
+    // Copy all gives the answer's order, which is what the next request excludes.
+    await s.click('main .copy-all');
+    const answer = (await pasted(s)).split('\n');
+    assert.deepEqual([...answer].sort(), [...first].sort());
+
+    await generate(s);
+    const sent = (await s.exec('return globalThis.sent')).map((text) => JSON.parse(text));
+    assert.equal(sent.length, 2);
+    assert.deepEqual(sent[0].parts, ['Alex Carter, sky, storm']);
+    assert.deepEqual(sent[0].exclude, []);
+    assert.deepEqual(sent[1].exclude, answer);
+    await screenshot(s, 'views-nick-words');
+  } finally {
+    await s.quit();
+  }
+}));
 
 test('Nicknames: each random mode, counters, copying a chip, results across views, history', () => withProfile(async (profile, driver) => {
   seed(profile, { v: 1, settings: { lang: 'en' } });
