@@ -161,13 +161,15 @@ test('at 700 pixels the burger opens the drawer and Escape closes it', () => wit
 test('Ctrl+Enter presses the content\'s primary button, and does nothing in a view without one', () => withProfile(async (profile, driver) => {
   seed(profile, { v: 1, settings: { lang: 'en' } });
   const s = await open(driver);
+  // The buttons go before the title row, so before the view's own Generate button.
   const PRESSES = `globalThis.pressed = [];
+    const titleRow = document.querySelector('main .title-row');
     for (const [where, name] of [['aside', 'side'], ['main', 'first'], ['main', 'second']]) {
       const b = document.createElement('button');
       b.className = 'primary';
       b.textContent = name;
       b.addEventListener('click', () => globalThis.pressed.push(name));
-      document.querySelector(where).append(b);
+      document.querySelector(where).insertBefore(b, where === 'main' ? titleRow : null);
     }`;
   try {
     await s.exec(PRESSES);

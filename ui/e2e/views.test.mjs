@@ -59,10 +59,11 @@ const stats = (s) => s.exec(`return {
   gens: document.querySelector('#side-stats .muted').textContent,
   here: document.getElementById('tab-count').textContent }`);
 
-/** Presses Generate and waits until the result area shows something new. */
-async function generate(s) {
+/** Presses Generate (or Ctrl+Enter) and waits until the result area shows something new. */
+async function generate(s, byKeys = false) {
   const before = await s.exec('return document.querySelector("main .result-area").innerHTML');
-  await s.click('main .primary');
+  if (byKeys) await keys(s, KEY.control, KEY.enter);
+  else await s.click('main .primary');
   await s.waitFor(`document.querySelector("main .result-area").innerHTML !== ${JSON.stringify(before)}`);
 }
 
@@ -211,7 +212,7 @@ test('Names: the estimate appears and follows the typing; every word count gener
   }
 }));
 
-test('Words: every character set gives result cards; NATO spelling and Cyrillic readings', () => withProfile(async (profile, driver) => {
+test('Words: every character set gives result cards (Ctrl+Enter too); NATO spelling and Cyrillic readings', () => withProfile(async (profile, driver) => {
   seed(profile, { v: 1, settings: { lang: 'en', tab: 'word' } });
   const s = await open(driver);
   try {
@@ -226,7 +227,7 @@ test('Words: every character set gives result cards; NATO spelling and Cyrillic 
     for (const [charset, shape] of Object.entries(shapes)) {
       await choose(s, 'Characters', charset);
       if (charset === 'custom') await typeInto(s, 'main .sub-area input', 'xyz');
-      await generate(s);
+      await generate(s, charset === 'letters');
       const words = await cards(s);
       assert.equal(words.length, 10, charset);
       for (const word of words) assert.match(word, shape, `${charset}: ${word}`);
