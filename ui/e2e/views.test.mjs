@@ -18,6 +18,9 @@ const OUTPUT = process.env.QIM_SCREENSHOTS || new URL('../../build/e2e/screensho
 async function screenshot(s, name) {
   mkdirSync(OUTPUT, { recursive: true });
   await s.exec('window.scrollTo(0, 0)');
+  // Windows of tests running side by side overlap on one X display, and a
+  // covered window may not paint: setting its size brings it to the front.
+  await s.setRect({ width: 1000, height: 720 });
   await sleep(600); // let the copied highlight and the toast fade
   const png = await s.cmd('GET', '/screenshot');
   writeFileSync(path.join(OUTPUT, `${name}.png`), Buffer.from(png, 'base64'));
