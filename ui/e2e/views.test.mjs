@@ -146,13 +146,17 @@ test('Nicknames: each random mode, counters, copying a chip, results across view
     const shown = await chips(s);
     await s.click('main .chip');
     await s.waitFor('document.querySelector("main .chip.copied")');
-    assert.equal(await pasted(s), shown[0]);
+    const toasts = () => s.exec('return [...document.querySelectorAll(".toast")].map((t) => t.textContent)');
+    assert.deepEqual(await toasts(), ['Copied']);
 
-    // results survive switching views and come back when the view is reopened
+    // results survive switching views and come back when the view is reopened;
+    // the toast outlives the redraw of the page
     await s.click('nav.tabs .tab:nth-child(3)');
     assert.equal(await s.exec('return document.querySelector(".title-row h1").textContent'), 'Words');
+    assert.deepEqual(await toasts(), ['Copied']);
     await s.click('nav.tabs .tab:nth-child(1)');
     assert.deepEqual(await chips(s), shown);
+    assert.equal(await pasted(s), shown[0]);
     assert.equal(await s.exec('return document.querySelector("main .lead").textContent.startsWith("Like Classic")'), true);
 
     // one history entry per Generate, newest first, with the mode's label as note
