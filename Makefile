@@ -10,7 +10,7 @@ FUZZDIR := $(BUILD)/fuzz
 WASM    := $(WASMDIR)/core/qim_core_bg.wasm
 FUZZ_SECONDS ?= 300
 
-.PHONY: all deps build native asan wasm ui host run test test-core test-asan test-wasm test-ui test-host-e2e test-ui-e2e fuzz bench measure-startup measure-first-render
+.PHONY: all deps build native asan wasm ui host run test bench-webkit test-core test-asan test-wasm test-ui test-host-e2e test-ui-e2e fuzz bench measure-startup measure-first-render
 
 all: build
 
@@ -83,3 +83,7 @@ fuzz: deps
 bench: native wasm
 	@$(NATIVE)/core/core_bench
 	@for f in core/bench/wasm_*.mjs; do node $$f || exit 1; done
+
+# The same WebAssembly cases inside the application's own web view.
+bench-webkit: build
+	@xvfb-run -a node core/bench/webkit_bench.mjs

@@ -166,6 +166,17 @@ std::string WordMaker::apply_case(std::u32string chars, RandomSource& rng) const
     }
     return utf8::encode(chars);
   }
+  if (std::all_of(chars.begin(), chars.end(), [](char32_t c) { return c < 0x80; })) {
+    // Plain ASCII, by far the usual word: the same result without the
+    // general mappings.
+    std::string word(chars.begin(), chars.end());
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      const char c = word[i];
+      if (i == 0 && c >= 'a' && c <= 'z') word[i] = static_cast<char>(c - 32);
+      else if (i > 0 && c >= 'A' && c <= 'Z') word[i] = static_cast<char>(c + 32);
+    }
+    return word;
+  }
   return capitalise(utf8::encode(chars));
 }
 

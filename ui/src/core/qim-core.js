@@ -69,14 +69,15 @@ function makeServices({ global = globalThis, clock, year } = {}) {
 
   // Draws ask for 4 or 8 bytes: they go through fixed scratch arrays and
   // one view of the whole memory, so a draw allocates nothing.
-  const scratch = { 4: new Uint8Array(4), 8: new Uint8Array(8) };
+  const scratch4 = new Uint8Array(4);
+  const scratch8 = new Uint8Array(8);
   let heap = new Uint8Array(0);
 
   const imports = {
     qim_random_fill(address, size) {
       fill ??= randomSource();
       if (heap.buffer !== exports.memory.buffer) heap = new Uint8Array(exports.memory.buffer);
-      const small = scratch[size];
+      const small = size === 4 ? scratch4 : size === 8 ? scratch8 : null;
       if (small) {
         fill(small);
         heap.set(small, address);
