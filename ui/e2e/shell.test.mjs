@@ -6,41 +6,13 @@
 //
 //   xvfb-run -a node --test ui/e2e/
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { before, describe, test } from 'node:test';
-import { Driver, eventually, makeProfile, realHost } from '../../host/tests/e2e/driver.mjs';
+import { eventually } from '../../host/tests/e2e/driver.mjs';
+import { KEY, keys, open, seed, sleep, stored, withProfile } from './support.mjs';
 
 const OUTPUT = process.env.QIM_SCREENSHOTS || new URL('../../build/e2e/screenshots/', import.meta.url).pathname;
-const KEY = { escape: '\uE00C', control: '\uE009', enter: '\uE007' };
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-/** Writes the store file "qim.json" with `data` before the application starts. */
-function seed(profile, data) {
-  mkdirSync(profile.dataDir, { recursive: true });
-  writeFileSync(path.join(profile.dataDir, 'qim.json'), JSON.stringify({ data }, null, 2));
-}
-
-function stored(profile) {
-  const file = path.join(profile.dataDir, 'qim.json');
-  return existsSync(file) ? JSON.parse(readFileSync(file, 'utf8')).data : undefined;
-}
-
-/** Starts the application and waits for its first drawn view. */
-async function open(driver) {
-  const s = await driver.launch(realHost);
-  await s.waitFor('document.querySelector("main.content .title-row h1")');
-  return s;
-}
-
-async function keys(s, ...sequence) {
-  const actions = [];
-  for (const key of sequence) actions.push({ type: 'keyDown', value: key });
-  for (const key of sequence.slice().reverse()) actions.push({ type: 'keyUp', value: key });
-  await s.cmd('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
-  await s.cmd('DELETE', '/actions');
-}
-
 const PAGE = `return {
   title: document.querySelector('.title-row h1').textContent,
   active: [...document.querySelectorAll('.tab')].findIndex((b) => b.classList.contains('active')),
@@ -51,31 +23,6 @@ const PAGE = `return {
   footer: !!document.getElementById('site-footer'),
   menuOpen: document.body.classList.contains('menu-open'),
 }`;
-
-async function withProfile(fn) {
-  const profile = makeProfile();
-  const driver = await Driver.start(profile);
-  try {
-    await fn(profile, driver);
-  } finally {
-    await driver.stop();
-    await removeProfile(profile);
-  }
-}
-
-// The web view's helper processes may still write their caches for a moment
-// after the window closed.
-async function removeProfile(profile) {
-  for (let attempt = 0; ; attempt++) {
-    try {
-      profile.remove();
-      return;
-    } catch (err) {
-      if (attempt === 20) throw err;
-      await sleep(100);
-    }
-  }
-}
 
 test('the first start shows the Nicknames view with its menu entry active', () => withProfile(async (profile, driver) => {
   const s = await open(driver);

@@ -55,20 +55,7 @@ export async function withProfile(fn) {
     await fn(profile, driver);
   } finally {
     await driver.stop();
-    await removeProfile(profile);
+    profile.remove(); // retries while the web view's helpers finish writing
   }
 }
 
-// The web view's helper processes may still write their caches for a moment
-// after the window closed.
-async function removeProfile(profile) {
-  for (let attempt = 0; ; attempt++) {
-    try {
-      profile.remove();
-      return;
-    } catch (err) {
-      if (attempt === 20) throw err;
-      await sleep(100);
-    }
-  }
-}
