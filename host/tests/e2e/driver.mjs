@@ -3,6 +3,7 @@
 // temporary HOME with its XDG folders, and the host is started with the
 // test-only automation switch.
 import { spawn } from 'node:child_process';
+import { after, before } from 'node:test';
 import { mkdtempSync, mkdirSync, rmSync } from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
@@ -198,4 +199,22 @@ export async function eventually(check, what, timeoutMs = 5000) {
     if (Date.now() > end) throw new Error('timed out: ' + what);
     await sleep(50);
   }
+}
+
+/**
+ * One profile and one WebKitWebDriver shared by all tests of a file: started
+ * before the first, stopped and removed after the last.
+ * @returns {{profile: object, driver: Driver}} filled in once the tests run
+ */
+export function sharedProfile() {
+  const shared = {};
+  before(async () => {
+    shared.profile = makeProfile();
+    shared.driver = await Driver.start(shared.profile);
+  });
+  after(async () => {
+    await shared.driver.stop();
+    shared.profile.remove();
+  });
+  return shared;
 }

@@ -1,21 +1,13 @@
 // Serving the page: the policy header, the bridge before the page's scripts,
 // and the files of the embedded table.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { Driver, makeProfile, realHost } from './driver.mjs';
+import { test } from 'node:test';
+import { realHost, sharedProfile } from './driver.mjs';
 
-let profile, driver;
-before(async () => {
-  profile = makeProfile();
-  driver = await Driver.start(profile);
-});
-after(async () => {
-  await driver.stop();
-  profile.remove();
-});
+const shared = sharedProfile();
 
 test('the page loads under the policy: its module runs, an inline script without a hash does not', async () => {
-  const s = await driver.launch();
+  const s = await shared.driver.launch();
   try {
     await s.waitFor('document.getElementById("app").textContent === "test page ready"');
     assert.equal(await s.exec('return globalThis.__pageSawHost'), true);
@@ -55,7 +47,7 @@ test('the page loads under the policy: its module runs, an inline script without
 });
 
 test('host events reach the page subscription on the main thread', async () => {
-  const s = await driver.launch();
+  const s = await shared.driver.launch();
   try {
     const got = await s.execAsync(`const done = arguments[0];
       const host = globalThis.__QIM_HOST__;
@@ -70,7 +62,7 @@ test('host events reach the page subscription on the main thread', async () => {
 });
 
 test('the real application starts with its own page under the policy', async () => {
-  const s = await driver.launch(realHost);
+  const s = await shared.driver.launch(realHost);
   try {
     assert.equal(await s.title(), 'Qim Generator');
     assert.equal(await s.exec('return typeof globalThis.__QIM_HOST__.invoke'), 'function');

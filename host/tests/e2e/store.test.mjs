@@ -2,24 +2,16 @@
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
-import { Driver, eventually, makeProfile } from './driver.mjs';
+import { test } from 'node:test';
+import { eventually, sharedProfile } from './driver.mjs';
 
-let profile, driver;
-before(async () => {
-  profile = makeProfile();
-  driver = await Driver.start(profile);
-});
-after(async () => {
-  await driver.stop();
-  profile.remove();
-});
+const shared = sharedProfile();
 
 const loadArgs = { path: 'qim.json', options: { autoSave: false, defaults: {} } };
 
 test('set without save still reaches "qim.json" when the application quits', async () => {
-  const file = path.join(profile.dataDir, 'qim.json');
-  const s = await driver.launch();
+  const file = path.join(shared.profile.dataDir, 'qim.json');
+  const s = await shared.driver.launch();
   const rid = await s.invoke('plugin:store|load', loadArgs);
   assert.equal(rid.ok, true);
   const missing = await s.invoke('plugin:store|get', { rid: rid.value, key: 'data' });
@@ -35,20 +27,20 @@ test('set without save still reaches "qim.json" when the application quits', asy
 });
 
 test('an invalid "qim.json" starts empty and is kept beside the next saved file', async () => {
-  mkdirSync(profile.dataDir, { recursive: true });
-  const file = path.join(profile.dataDir, 'qim.json');
+  mkdirSync(shared.profile.dataDir, { recursive: true });
+  const file = path.join(shared.profile.dataDir, 'qim.json');
   const damaged = '{"data": {"history": [ {"id": "precious"';
   writeFileSync(file, damaged);
-  const s = await driver.launch();
+  const s = await shared.driver.launch();
   try {
     const rid = (await s.invoke('plugin:store|load', loadArgs)).value;
     assert.deepEqual((await s.invoke('plugin:store|get', { rid, key: 'data' })).value, [null, false]);
     await s.invoke('plugin:store|set', { rid, key: 'data', value: { v: 1 } });
     assert.equal((await s.invoke('plugin:store|save', { rid })).ok, true);
     assert.deepEqual(JSON.parse(readFileSync(file, 'utf8')), { data: { v: 1 } });
-    const kept = readdirSync(profile.dataDir).filter((n) => n.startsWith('qim.json.unreadable-'));
+    const kept = readdirSync(shared.profile.dataDir).filter((n) => n.startsWith('qim.json.unreadable-'));
     assert.equal(kept.length, 1);
-    assert.equal(readFileSync(path.join(profile.dataDir, kept[0]), 'utf8'), damaged);
+    assert.equal(readFileSync(path.join(shared.profile.dataDir, kept[0]), 'utf8'), damaged);
   } finally {
     await s.quit();
   }

@@ -2,21 +2,13 @@
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, rmSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
-import { Driver, eventually, makeProfile } from './driver.mjs';
+import { test } from 'node:test';
+import { eventually, sharedProfile } from './driver.mjs';
 
-let profile, driver;
-before(async () => {
-  profile = makeProfile();
-  driver = await Driver.start(profile);
-});
-after(async () => {
-  await driver.stop();
-  profile.remove();
-});
+const shared = sharedProfile();
 
 test('first start: title, 1000 x 720, never smaller than 360 x 480', async () => {
-  const s = await driver.launch();
+  const s = await shared.driver.launch();
   try {
     assert.equal(await s.title(), 'Qim Generator');
     const r = await s.rect();
@@ -31,8 +23,8 @@ test('first start: title, 1000 x 720, never smaller than 360 x 480', async () =>
 });
 
 test('a moved and resized window comes back where it was; without the file it starts at 1000 x 720', async () => {
-  const stateFile = path.join(profile.configDir, '.window-state.json');
-  let s = await driver.launch();
+  const stateFile = path.join(shared.profile.configDir, '.window-state.json');
+  let s = await shared.driver.launch();
   await s.setRect({ x: 37, y: 52, width: 820, height: 610 });
   const placed = await s.rect();
   assert.equal(placed.width, 820);
@@ -45,7 +37,7 @@ test('a moved and resized window comes back where it was; without the file it st
     assert.ok(k in kept, k);
   }
 
-  s = await driver.launch();
+  s = await shared.driver.launch();
   try {
     const back = await s.rect();
     assert.deepEqual(
@@ -58,7 +50,7 @@ test('a moved and resized window comes back where it was; without the file it st
 
   await eventually(() => existsSync(stateFile), 'window state written again');
   rmSync(stateFile);
-  s = await driver.launch();
+  s = await shared.driver.launch();
   try {
     const fresh = await s.rect();
     assert.equal(fresh.width, 1000);
