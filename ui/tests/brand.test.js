@@ -5,36 +5,24 @@ vi.mock('../src/host/store.js', () => ({ load: vi.fn() }));
 vi.mock('../src/host/opener.js', () => ({ openUrl: vi.fn(async () => {}) }));
 
 import { el } from '../src/kit.js';
-import { setLanguage } from '../src/messages.js';
-import { freshRecord, record, setRecord } from '../src/record.js';
-import { render, results, setCore } from '../src/shell.js';
+import { record } from '../src/record.js';
+import { render } from '../src/shell.js';
 import { brandNote, estimateLine, shownCount } from '../src/views/brand.js';
+import { setUpView, tearDownView } from './view-setup.js';
 
 const NBSP = '\u00a0';
 let core;
 
 beforeEach(() => {
-  vi.useFakeTimers();
-  setLanguage('en');
-  setRecord(freshRecord());
-  record.settings.lang = 'en';
-  record.settings.tab = 'brand';
-  results.clear();
   core = {
     estimate_brands: vi.fn(() => '{"count":1250,"distinct":0,"exact":false,"more":false}'),
     gen_brands: vi.fn(() => '["Moxa","Kora"]'),
     read_as_cyrillic: vi.fn((name) => `(${name})`),
   };
-  setCore(core);
-  vi.stubGlobal('navigator', { clipboard: { writeText: vi.fn(async () => {}) } });
-  document.body.replaceChildren(el('div', { id: 'app' }));
+  setUpView('brand', core);
 });
 
-afterEach(() => {
-  vi.clearAllTimers();
-  vi.useRealTimers();
-  vi.unstubAllGlobals();
-});
+afterEach(tearDownView);
 
 const form = () => record.settings.forms.brand;
 const main = () => document.querySelector('main');

@@ -4,11 +4,11 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 vi.mock('../src/host/store.js', () => ({ load: vi.fn() }));
 vi.mock('../src/host/opener.js', () => ({ openUrl: vi.fn(async () => {}) }));
 
-import { el } from '../src/kit.js';
 import { setLanguage } from '../src/messages.js';
-import { freshRecord, record, setRecord } from '../src/record.js';
-import { render, results, setCore } from '../src/shell.js';
+import { record } from '../src/record.js';
+import { render, results } from '../src/shell.js';
 import { ExclusionMemory, exclusionMemory, nickNote } from '../src/views/nick.js';
+import { setUpView, tearDownView } from './view-setup.js';
 
 // A core whose nickname functions answer numbered values and remember every request.
 function fakeCore() {
@@ -35,25 +35,13 @@ function fakeCore() {
 let core;
 
 beforeEach(() => {
-  vi.useFakeTimers();
-  setLanguage('en');
-  setRecord(freshRecord());
-  record.settings.lang = 'en';
-  record.settings.tab = 'nick';
-  results.clear();
   Object.assign(exclusionMemory, new ExclusionMemory());
   core = fakeCore();
-  setCore(core);
-  vi.stubGlobal('navigator', { clipboard: { writeText: vi.fn(async () => {}) } });
-  document.body.replaceChildren(el('div', { id: 'app' }));
+  setUpView('nick', core);
   render();
 });
 
-afterEach(() => {
-  vi.clearAllTimers();
-  vi.useRealTimers();
-  vi.unstubAllGlobals();
-});
+afterEach(tearDownView);
 
 const form = () => record.settings.forms.nick;
 const main = () => document.querySelector('main');

@@ -4,35 +4,25 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 vi.mock('../src/host/store.js', () => ({ load: vi.fn() }));
 vi.mock('../src/host/opener.js', () => ({ openUrl: vi.fn(async () => {}) }));
 
-import { el } from '../src/kit.js';
 import { setLanguage } from '../src/messages.js';
-import { freshRecord, record, setRecord } from '../src/record.js';
-import { render, results, setCore } from '../src/shell.js';
+import { record } from '../src/record.js';
+import { render } from '../src/shell.js';
 import { wordNote } from '../src/views/word.js';
+import { setUpView, tearDownView } from './view-setup.js';
 
 let core;
 
 beforeEach(() => {
-  vi.useFakeTimers();
-  setLanguage('en');
-  setRecord(freshRecord());
-  record.settings.lang = 'en';
-  record.settings.tab = 'word';
-  results.clear();
   core = {
     gen_words: vi.fn(() => '["Moxe","Kato"]'),
     read_as_cyrillic: vi.fn((word) => `(${word})`),
     nato_spell: vi.fn(() => '[{"ch":"M","word":"MIKE","kind":"upper"}]'),
   };
-  setCore(core);
-  document.body.replaceChildren(el('div', { id: 'app' }));
+  setUpView('word', core);
   render();
 });
 
-afterEach(() => {
-  vi.clearAllTimers();
-  vi.useRealTimers();
-});
+afterEach(tearDownView);
 
 const form = () => record.settings.forms.word;
 const main = () => document.querySelector('main');
