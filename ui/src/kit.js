@@ -2,9 +2,9 @@
 // text node or a property; nothing here parses mark-up.
 
 import { msg } from './messages.js';
-import { limitHistory, record, scheduleSave } from './record.js';
+import { limitHistory, scheduleSave } from './record.js';
 import { openUrl } from './host/opener.js';
-import { core, render, setPendingCheck, updateStats } from './shell.js';
+import { core, record, setPendingCheck, shell } from './state.js';
 
 /** The maker's web site, whose domain-availability page the Domains button opens. */
 export const MAKER_SITE = 'https://qimsoft.io';
@@ -210,7 +210,7 @@ export function countGeneration(id, items) {
   stats.gens[id] = counter(stats.gens[id]) + 1;
   stats.items[id] = counter(stats.items[id]) + counter(items);
   scheduleSave();
-  updateStats();
+  shell.updateStats();
 }
 
 /** The sum of a map of counters; values that are no numbers count as 0. */
@@ -521,7 +521,7 @@ function resultCard(item, nato, onPick) {
     setPendingCheck(item.value);
     record.settings.tab = 'check';
     scheduleSave();
-    render();
+    shell.render();
   };
   card.append(el('div', { class: 'result-top' },
     el('div', { class: 'result-main' },

@@ -5,10 +5,10 @@
 import './style.css';
 import wasmUrl from './core/qim_core_bg.wasm?url';
 import { loadCore } from './core/qim-core.js';
-import { toast } from './kit.js';
 import { setLanguage } from './messages.js';
-import { flushSave, loadRecord, record, setRecord, setShellHooks } from './record.js';
-import { applyTheme, isApp, render, setCore, setDrawer } from './shell.js';
+import { flushSave, loadRecord } from './record.js';
+import { applyTheme, isApp, render, setDrawer } from './shell.js';
+import { record, setCore, setRecord } from './state.js';
 
 const FAILED = 'Failed to start: ';
 
@@ -50,7 +50,6 @@ export async function start(coreSource = wasmUrl) {
     }
     setCore(await loadCore(coreSource));
     setRecord(await loadRecord());
-    setShellHooks({ render, applyTheme, toast });
     setLanguage(record.settings.lang);
     applyTheme();
     render();

@@ -7,6 +7,7 @@ import { detectLanguage, msg, setLanguage } from './messages.js';
 import { load as loadStore } from './host/store.js';
 import { open as openDialog, save as saveDialog } from './host/dialog.js';
 import { readTextFile, writeTextFile } from './host/fs.js';
+import { record, setRecord, shell } from './state.js';
 
 const STORE_FILE = 'qim.json';
 const STORE_KEY = 'data';
@@ -190,37 +191,8 @@ export function normalizeRecord(value) {
 
 // ---------------------------------------------------------------- live record
 
-/**
- * The page-wide live record. Views change it in place and then call
- * `scheduleSave`; it is replaced whole only through `setRecord` (start, reset)
- * and `mergeImport`.
- * @type {DataRecord}
- */
-export let record = freshRecord();
-
-/**
- * Replaces the live record (at start with the loaded one; on reset with a
- * fresh one). Saving is the caller's decision.
- * @param {DataRecord} next
- */
-export function setRecord(next) {
-  record = next;
-}
-
-const noop = () => {};
-const shell = { render: noop, applyTheme: noop, toast: noop };
-
-/**
- * Lets the shell hand over the operations that follow an import: `render`
- * (rebuild the page), `applyTheme` (apply the record's theme) and `toast`
- * (show a short text). Missing ones stay as they were (no-ops at first).
- * @param {{render?: () => void, applyTheme?: () => void, toast?: (text: string) => void}} hooks
- */
-export function setShellHooks(hooks) {
-  for (const name of Object.keys(shell)) {
-    if (typeof hooks?.[name] === 'function') shell[name] = hooks[name];
-  }
-}
+// The live record starts fresh; the start replaces it with the stored one.
+if (record === null) setRecord(freshRecord());
 
 // ---------------------------------------------------------------- persistence
 
@@ -400,7 +372,7 @@ export function mergeImport(value) {
     }
   }
 
-  record = { ...next, history: limitHistory(history, next.settings.historyLimit), watch };
+  setRecord({ ...next, history: limitHistory(history, next.settings.historyLimit), watch });
   scheduleSave(record);
   setLanguage(record.settings.lang);
   shell.applyTheme();

@@ -1,11 +1,12 @@
 // The frame every view lives in: side menu (a drawer in narrow windows), top
-// bar, title row and statistics block; and the page-wide state the views
-// share. The whole page is rebuilt by `render` on every navigation.
+// bar, title row and statistics block. The whole page is rebuilt by `render`
+// on every navigation.
 
-import { el, formatNumber, sumCounters } from './kit.js';
+import { el, formatNumber, sumCounters, toast } from './kit.js';
 import { logoElement } from './logo.js';
 import { msg } from './messages.js';
-import { record, scheduleSave } from './record.js';
+import { scheduleSave } from './record.js';
+import { record, setShellHooks } from './state.js';
 import { isHost } from './host/bridge.js';
 import { nickView } from './views/nick.js';
 import { brandView } from './views/brand.js';
@@ -21,7 +22,7 @@ import { walletView } from './views/wallet.js';
 import { historyView } from './views/history.js';
 import { settingsView } from './views/settings.js';
 
-// ---------------------------------------------------------------- page state
+// ---------------------------------------------------------------- views
 
 /**
  * @typedef {object} ViewRow
@@ -50,40 +51,11 @@ export const viewTable = Object.freeze([
 /** The views whose counters are shown by name (the title row's count, the history's table). */
 export const statsViews = Object.freeze(['nick', 'brand', 'word', 'nato', 'pass', 'wallet']);
 
-/** Each view's last results, by view id; memory only, kept across navigation. */
-export const results = new Map();
-
 /** Whether the desktop host's script bridge is present (fixed at load). */
 export const isApp = isHost();
 
 /** Whether the page runs on a phone or tablet (fixed at load; false in the desktop host). */
 export const isMobile = /android|iphone|ipad|ipod/i.test(globalThis.navigator?.userAgent ?? '');
-
-/**
- * The core module's functions (`core.gen_words(json)`, …), set once at start.
- * @type {Record<string, Function>}
- */
-export let core = null;
-
-/** @param {Record<string, Function>} loaded */
-export function setCore(loaded) {
-  core = loaded;
-}
-
-/** @type {string | null} a password handed from a result to the Check view */
-export let pendingCheck = null;
-
-/** @param {string | null} value */
-export function setPendingCheck(value) {
-  pendingCheck = value;
-}
-
-/** Answers the password handed to the Check view once, and clears it. */
-export function takePendingCheck() {
-  const value = pendingCheck;
-  pendingCheck = null;
-  return value;
-}
 
 // ---------------------------------------------------------------- theme and drawer
 
@@ -199,3 +171,5 @@ export function updateStats() {
       : '';
   }
 }
+
+setShellHooks({ render, applyTheme, updateStats, toast });

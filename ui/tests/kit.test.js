@@ -10,9 +10,9 @@ import {
   toItems,
 } from '../src/kit.js';
 import { setLanguage } from '../src/messages.js';
-import { freshRecord, record, setRecord } from '../src/record.js';
+import { freshRecord } from '../src/record.js';
 import { openUrl } from '../src/host/opener.js';
-import { pendingCheck, setCore, setPendingCheck } from '../src/shell.js';
+import { pendingCheck, record, setCore, setPendingCheck, setRecord } from '../src/state.js';
 
 const NOW = Date.UTC(2026, 4, 10, 12, 0, 0);
 

@@ -5,8 +5,8 @@ vi.mock('../src/host/store.js', () => ({ load: vi.fn() }));
 vi.mock('../src/host/opener.js', () => ({ openUrl: vi.fn(async () => {}) }));
 
 import { setLanguage } from '../src/messages.js';
-import { record } from '../src/record.js';
-import { render, results } from '../src/shell.js';
+import { render } from '../src/shell.js';
+import { record, results } from '../src/state.js';
 import { ExclusionMemory, exclusionMemory, nickNote } from '../src/views/nick.js';
 import { setUpView, tearDownView } from './view-setup.js';
 

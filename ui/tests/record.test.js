@@ -29,11 +29,12 @@ async function setup({ language = 'en-GB', stored } = {}) {
   const fs = await import('../src/host/fs.js');
   const messages = await import('../src/messages.js');
   const rec = await import('../src/record.js');
+  const state = await import('../src/state.js');
   for (const fn of [storeApi.load, dialog.save, dialog.open, fs.writeTextFile, fs.readTextFile]) vi.mocked(fn).mockReset();
   const store = fakeStore(stored === undefined ? {} : { data: stored });
   vi.mocked(storeApi.load).mockResolvedValue(store);
   const hooks = { render: vi.fn(), applyTheme: vi.fn(), toast: vi.fn() };
-  return { rec, messages, store, storeApi, dialog, fs, hooks };
+  return { rec, state, messages, store, storeApi, dialog, fs, hooks };
 }
 
 const entry = (id, ts, extra = {}) => ({ id, ts, type: 'nick', values: [`v-${id}`], ...extra });
@@ -50,7 +51,7 @@ afterEach(() => {
 
 describe('fresh record', () => {
   it('has every default, the system language and counters from now', async () => {
-    const { rec } = await setup({ language: 'uk-UA' });
+    const { rec, state } = await setup({ language: 'uk-UA' });
     const fresh = rec.freshRecord();
     expect(fresh).toEqual({
       v: 1,
@@ -67,7 +68,7 @@ describe('fresh record', () => {
   });
 
   it('defaultForms gives a new object each time', async () => {
-    const { rec } = await setup();
+    const { rec, state } = await setup();
     const a = rec.defaultForms();
     a.nick.count = 99;
     expect(rec.defaultForms().nick.count).toBe(24);
@@ -76,13 +77,13 @@ describe('fresh record', () => {
 
 describe('normalizeRecord', () => {
   it.each([undefined, null, 42, 'text', true, [], [{ settings: {} }]])('answers a fresh record for %j', async (value) => {
-    const { rec } = await setup({ language: 'be-BY' });
+    const { rec, state } = await setup({ language: 'be-BY' });
     expect(rec.normalizeRecord(value)).toEqual(rec.freshRecord());
     expect(rec.normalizeRecord(value).settings.lang).toBe('ru');
   });
 
   it('keeps stored settings fields as they are, even ones that name nothing known', async () => {
-    const { rec } = await setup();
+    const { rec, state } = await setup();
     const out = rec.normalizeRecord({
       v: 7,
       settings: { lang: 'de', theme: 'neon', tab: 'nowhere', historyLimit: 'lots', lastBackup: 1700, custom: { a: 1 } },
@@ -95,7 +96,7 @@ describe('normalizeRecord', () => {
   });
 
   it('lays stored forms over the defaults field by field and drops unknown forms', async () => {
-    const { rec } = await setup();
+    const { rec, state } = await setup();
     const out = rec.normalizeRecord({
       settings: { forms: { brand: { count: 3, words: 0, future: 'kept' }, bogus: { a: 1 }, qr: 'not a form' } },
     });
@@ -110,7 +111,7 @@ describe('normalizeRecord', () => {
       ['several fields in their order', { name: 'Olena', surname: 'Bilyk', city: '', dog: ' Rex ' }, 'Olena, Bilyk,  Rex '],
       ['no text at all', { name: ' ', other: 5 }, ''],
     ])('%s fills `words`', async (_, fields, words) => {
-      const { rec } = await setup();
+      const { rec, state } = await setup();
       const nick = rec.normalizeRecord({ settings: { forms: { nick: { fields, style: 'game', count: 30 } } } }).settings.forms.nick;
       expect(nick.words).toBe(words);
       expect(nick.count).toBe(30);
@@ -119,7 +120,7 @@ describe('normalizeRecord', () => {
     });
 
     it('keeps words already typed and still drops the old fields', async () => {
-      const { rec } = await setup();
+      const { rec, state } = await setup();
       const nick = rec.normalizeRecord({
         settings: { forms: { nick: { words: 'cube, sky', fields: { name: 'Taras' }, style: 'x' } } },
       }).settings.forms.nick;
@@ -127,10 +128,10 @@ describe('normalizeRecord', () => {
     });
 
     it('the old fields are gone from what the next save writes', async () => {
-      const { rec, store } = await setup({
+      const { rec, state, store } = await setup({
         stored: { settings: { forms: { nick: { fields: { name: 'Taras', city: ' ' }, style: 'game' } } } },
       });
-      rec.setRecord(await rec.loadRecord());
+      state.setRecord(await rec.loadRecord());
       rec.scheduleSave();
       await vi.advanceTimersByTimeAsync(300);
       const nick = store.data.get('data').settings.forms.nick;
@@ -146,7 +147,7 @@ describe('normalizeRecord', () => {
     ['with countV as text', { count: 5, countV: '2' }, 10],
     ['with countV 2', { count: 5, countV: 2 }, 5],
   ])('a stored nato form %s', async (_, nato, count) => {
-    const { rec } = await setup();
+    const { rec, state } = await setup();
     const out = rec.normalizeRecord({ settings: { forms: { nato: { ...nato, length: 12 } } } }).settings.forms.nato;
     expect(out).toMatchObject({ count, countV: 2, length: 12 });
   });
@@ -158,14 +159,14 @@ describe('normalizeRecord', () => {
     ['since not a number counts from now', { gens: 5, since: 'soon' }, { gens: {}, items: {}, since: NOW }],
     ['stats not an object', 'broken', { gens: {}, items: {}, since: NOW }],
   ])('counters: %s', async (_, stats, expected) => {
-    const { rec } = await setup();
+    const { rec, state } = await setup();
     const out = rec.normalizeRecord({ settings: { stats } }).settings.stats;
     expect(out).toEqual(expected);
     if (typeof stats === 'object' && typeof stats.gens === 'object') expect(out.gens).not.toBe(stats.gens);
   });
 
   it('drops history elements without an id or a list of values, keeping the rest in order', async () => {
-    const { rec } = await setup();
+    const { rec, state } = await setup();
     const keep1 = entry('a', 3, { note: 'n', extra: true });
     const keep2 = { id: 'b', values: [] };
     const out = rec.normalizeRecord({
@@ -177,7 +178,7 @@ describe('normalizeRecord', () => {
   });
 
   it('drops watch entries without an id or a title and fills their times', async () => {
-    const { rec } = await setup();
+    const { rec, state } = await setup();
     const out = rec.normalizeRecord({
       watch: [
         { id: 'w1', title: 'Kept', added: 100, upd: 200, price: 9 },
@@ -203,7 +204,7 @@ describe('normalizeRecord', () => {
 
 describe('loadRecord and saveRecord', () => {
   it('opens qim.json without automatic saving and answers a fresh record when there is no data', async () => {
-    const { rec, storeApi, store } = await setup({ language: 'uk-UA' });
+    const { rec, state, storeApi, store } = await setup({ language: 'uk-UA' });
     const error = vi.spyOn(console, 'error').mockImplementation(() => {});
     const loaded = await rec.loadRecord();
     expect(storeApi.load).toHaveBeenCalledWith('qim.json', { autoSave: false, defaults: {} });
@@ -213,14 +214,14 @@ describe('loadRecord and saveRecord', () => {
   });
 
   it('answers the normalised stored record', async () => {
-    const { rec } = await setup({ stored: { settings: { lang: 'ru', tab: 'pass' }, history: [entry('a', 1), { id: 'x' }] } });
+    const { rec, state } = await setup({ stored: { settings: { lang: 'ru', tab: 'pass' }, history: [entry('a', 1), { id: 'x' }] } });
     const loaded = await rec.loadRecord();
     expect(loaded.settings).toMatchObject({ lang: 'ru', tab: 'pass' });
     expect(loaded.history.map((e) => e.id)).toEqual(['a']);
   });
 
   it('when the store cannot be opened, logs, starts fresh and saves to local storage', async () => {
-    const { rec, storeApi } = await setup();
+    const { rec, state, storeApi } = await setup();
     const failure = new Error('no store');
     vi.mocked(storeApi.load).mockRejectedValue(failure);
     const error = vi.spyOn(console, 'error').mockImplementation(() => {});
@@ -234,7 +235,7 @@ describe('loadRecord and saveRecord', () => {
   });
 
   it('keeps the handle when reading fails after the store opened', async () => {
-    const { rec, store } = await setup();
+    const { rec, state, store } = await setup();
     store.get.mockRejectedValue(new Error('unreadable'));
     const error = vi.spyOn(console, 'error').mockImplementation(() => {});
     const loaded = await rec.loadRecord();
@@ -245,7 +246,7 @@ describe('loadRecord and saveRecord', () => {
   });
 
   it('writes the whole record with set, then save', async () => {
-    const { rec, store } = await setup();
+    const { rec, state, store } = await setup();
     await rec.loadRecord();
     const record = rec.freshRecord();
     await rec.saveRecord(record);
@@ -254,7 +255,7 @@ describe('loadRecord and saveRecord', () => {
   });
 
   it('a failing write is logged and not thrown; save is not asked', async () => {
-    const { rec, store } = await setup();
+    const { rec, state, store } = await setup();
     await rec.loadRecord();
     const failure = new Error('disk full');
     store.set.mockRejectedValue(failure);
@@ -268,16 +269,16 @@ describe('loadRecord and saveRecord', () => {
 describe('save delay', () => {
   async function loaded() {
     const ctx = await setup();
-    ctx.rec.setRecord(await ctx.rec.loadRecord());
+    ctx.state.setRecord(await ctx.rec.loadRecord());
     return ctx;
   }
 
   it('ten changes within 300 ms give one write of the latest state', async () => {
-    const { rec, store } = await loaded();
+    const { rec, state, store } = await loaded();
     for (let i = 0; i < 10; i++) {
       if (i > 0) await vi.advanceTimersByTimeAsync(25);
-      rec.record.settings.forms.nick.words += 'a';
-      rec.scheduleSave(rec.record);
+      state.record.settings.forms.nick.words += 'a';
+      rec.scheduleSave(state.record);
     }
     await vi.advanceTimersByTimeAsync(299);
     expect(store.set).not.toHaveBeenCalled();
@@ -290,15 +291,15 @@ describe('save delay', () => {
   });
 
   it('writes the live record as it stands when the timer fires', async () => {
-    const { rec, store } = await loaded();
+    const { rec, state, store } = await loaded();
     rec.scheduleSave();
-    rec.record.settings.theme = 'dark';
+    state.record.settings.theme = 'dark';
     await vi.advanceTimersByTimeAsync(300);
     expect(store.data.get('data').settings.theme).toBe('dark');
   });
 
   it('a newer call replaces the pending record', async () => {
-    const { rec, store } = await loaded();
+    const { rec, state, store } = await loaded();
     const older = rec.freshRecord();
     const newer = { ...rec.freshRecord(), history: [entry('n', 1)] };
     rec.scheduleSave(older);
@@ -309,7 +310,7 @@ describe('save delay', () => {
   });
 
   it('a flush writes at once and leaves nothing pending', async () => {
-    const { rec, store } = await loaded();
+    const { rec, state, store } = await loaded();
     rec.scheduleSave();
     await vi.advanceTimersByTimeAsync(100);
     rec.flushSave();
@@ -320,7 +321,7 @@ describe('save delay', () => {
   });
 
   it('a flush with nothing pending writes nothing', async () => {
-    const { rec, store } = await loaded();
+    const { rec, state, store } = await loaded();
     rec.flushSave();
     await vi.advanceTimersByTimeAsync(1000);
     expect(store.set).not.toHaveBeenCalled();
@@ -330,41 +331,41 @@ describe('save delay', () => {
 describe('mergeImport', () => {
   async function withLive(live, { language = 'en-GB' } = {}) {
     const ctx = await setup({ language, stored: live });
-    ctx.rec.setRecord(await ctx.rec.loadRecord());
-    ctx.messages.setLanguage(ctx.rec.record.settings.lang);
-    ctx.rec.setShellHooks(ctx.hooks);
+    ctx.state.setRecord(await ctx.rec.loadRecord());
+    ctx.messages.setLanguage(ctx.state.record.settings.lang);
+    ctx.state.setShellHooks(ctx.hooks);
     return ctx;
   }
 
   it('adds only new ids and orders the merged history newest first', async () => {
-    const { rec } = await withLive({ history: [entry('a', 300), entry('b', 100), entry('e', 50)] });
+    const { rec, state } = await withLive({ history: [entry('a', 300), entry('b', 100), entry('e', 50)] });
     rec.mergeImport({
       history: [entry('b', 100, { values: ['imported'] }), entry('c', 200), entry('d', 20), entry('f', 50), entry('c', 10)],
     });
-    expect(rec.record.history.map((e) => e.id)).toEqual(['a', 'c', 'b', 'e', 'f', 'd']);
-    expect(rec.record.history[2].values).toEqual(['v-b']);
+    expect(state.record.history.map((e) => e.id)).toEqual(['a', 'c', 'b', 'e', 'f', 'd']);
+    expect(state.record.history[2].values).toEqual(['v-b']);
   });
 
   it('cuts the merged history to the imported limit, without a floor of 10', async () => {
     const live = Array.from({ length: 6 }, (_, i) => entry(`l${i}`, 100 - i));
-    const { rec } = await withLive({ settings: { historyLimit: 500 }, history: live });
+    const { rec, state } = await withLive({ settings: { historyLimit: 500 }, history: live });
     rec.mergeImport({ settings: { historyLimit: 3 }, history: [entry('new', 1000)] });
-    expect(rec.record.history.map((e) => e.id)).toEqual(['new', 'l0', 'l1']);
-    expect(rec.record.settings.historyLimit).toBe(3);
+    expect(state.record.history.map((e) => e.id)).toEqual(['new', 'l0', 'l1']);
+    expect(state.record.settings.historyLimit).toBe(3);
   });
 
   it.each([['lots'], [{}], [null], [''], [-4], [true]])(
     'an imported historyLimit of %j neither fails nor empties the history', async (limit) => {
       const live = Array.from({ length: 12 }, (_, i) => entry(`l${i}`, 100 - i));
-      const { rec, hooks } = await withLive({ history: live });
+      const { rec, state, hooks } = await withLive({ history: live });
       rec.mergeImport({ settings: { historyLimit: limit }, history: [entry('new', 1000)] });
-      expect(rec.record.history).toHaveLength(13);
-      expect(rec.record.settings.historyLimit).toEqual(limit);
+      expect(state.record.history).toHaveLength(13);
+      expect(state.record.settings.historyLimit).toEqual(limit);
       expect(hooks.toast).toHaveBeenCalledWith('Restored');
     });
 
   it('merges the watch list by id, the later change winning', async () => {
-    const { rec } = await withLive({
+    const { rec, state } = await withLive({
       watch: [{ id: 'w1', title: 'One', added: 1, upd: 10 }, { id: 'w2', title: 'Two', added: 1, upd: 10 }],
     });
     rec.mergeImport({
@@ -375,21 +376,21 @@ describe('mergeImport', () => {
         { id: 'w4', title: 'Four', added: 6, upd: 6 },
       ],
     });
-    expect(rec.record.watch.map((w) => w.title)).toEqual(['One', 'Two, changed', 'Three', 'Four']);
+    expect(state.record.watch.map((w) => w.title)).toEqual(['One', 'Two, changed', 'Three', 'Four']);
   });
 
   it('takes preferences, forms, counters and view from the file and switches language and theme', async () => {
-    const { rec, messages, hooks, store } = await withLive({ settings: { lang: 'en', theme: 'light', tab: 'nick' } });
+    const { rec, state, messages, hooks, store } = await withLive({ settings: { lang: 'en', theme: 'light', tab: 'nick' } });
     rec.mergeImport({
       settings: {
         lang: 'uk', theme: 'dark', tab: 'qr', lastBackup: 1234,
         forms: { qr: { text: 'hello' } }, stats: { gens: { qr: 2 }, items: { qr: 2 }, since: 99 },
       },
     });
-    expect(rec.record.settings).toMatchObject({
+    expect(state.record.settings).toMatchObject({
       lang: 'uk', theme: 'dark', tab: 'qr', lastBackup: 1234, stats: { gens: { qr: 2 }, items: { qr: 2 }, since: 99 },
     });
-    expect(rec.record.settings.forms.qr.text).toBe('hello');
+    expect(state.record.settings.forms.qr.text).toBe('hello');
     expect(messages.msg('tab_nick')).toBe('Нікнейми');
     expect(hooks.applyTheme).toHaveBeenCalledOnce();
     expect(hooks.render).toHaveBeenCalledOnce();
@@ -400,23 +401,23 @@ describe('mergeImport', () => {
   });
 
   it.each([[42], [[1, 2]], [null]])('a value that is no object (%j) resets preferences but keeps history and watch', async (value) => {
-    const { rec, hooks } = await withLive({
+    const { rec, state, hooks } = await withLive({
       settings: { lang: 'ru', theme: 'dark', historyLimit: 50, forms: { nick: { words: 'sky' } } },
       history: [entry('a', 2), entry('b', 1)],
       watch: [{ id: 'w', title: 'Kept', added: 1, upd: 1 }],
     }, { language: 'pl-PL' });
     rec.mergeImport(value);
-    expect(rec.record.settings).toMatchObject({ lang: 'en', theme: 'auto', historyLimit: 500, tab: 'nick' });
-    expect(rec.record.settings.forms).toEqual(rec.defaultForms());
-    expect(rec.record.history.map((e) => e.id)).toEqual(['a', 'b']);
-    expect(rec.record.watch.map((w) => w.id)).toEqual(['w']);
+    expect(state.record.settings).toMatchObject({ lang: 'en', theme: 'auto', historyLimit: 500, tab: 'nick' });
+    expect(state.record.settings.forms).toEqual(rec.defaultForms());
+    expect(state.record.history.map((e) => e.id)).toEqual(['a', 'b']);
+    expect(state.record.watch.map((w) => w.id)).toEqual(['w']);
     expect(hooks.toast).toHaveBeenCalledWith('Restored');
   });
 
   it('works before the shell has registered its hooks', async () => {
-    const { rec } = await setup();
+    const { rec, state } = await setup();
     expect(() => rec.mergeImport({ settings: { lang: 'ru' } })).not.toThrow();
-    expect(rec.record.settings.lang).toBe('ru');
+    expect(state.record.settings.lang).toBe('ru');
   });
 });
 
@@ -433,8 +434,8 @@ describe('limitHistory', () => {
 
 describe('export and import', () => {
   it('names the file by the UTC date, also just after local midnight east of Greenwich', async () => {
-    const { rec, dialog, fs, hooks } = await setup();
-    rec.setShellHooks(hooks);
+    const { rec, state, dialog, fs, hooks } = await setup();
+    state.setShellHooks(hooks);
     const zone = process.env.TZ;
     process.env.TZ = 'Asia/Tokyo';
     try {
@@ -450,7 +451,7 @@ describe('export and import', () => {
       defaultPath: 'qim-generator-2026-01-31.json',
       filters: [{ name: 'JSON', extensions: ['json'] }],
     });
-    expect(fs.writeTextFile).toHaveBeenCalledWith('/home/u/Documents/backup.json', JSON.stringify(rec.record, null, 2));
+    expect(fs.writeTextFile).toHaveBeenCalledWith('/home/u/Documents/backup.json', JSON.stringify(state.record, null, 2));
     expect(hooks.toast).toHaveBeenCalledWith('Saved');
   });
 
@@ -459,13 +460,13 @@ describe('export and import', () => {
     [new Date('2027-01-01T00:00:00Z'), 'qim-generator-2027-01-01.json'],
     [new Date('2026-03-05T10:00:00+09:00'), 'qim-generator-2026-03-05.json'],
   ])('exportFileName(%s) is %s', async (date, name) => {
-    const { rec } = await setup();
+    const { rec, state } = await setup();
     expect(rec.exportFileName(date)).toBe(name);
   });
 
   it('a cancelled export writes nothing and shows nothing', async () => {
-    const { rec, dialog, fs, hooks } = await setup();
-    rec.setShellHooks(hooks);
+    const { rec, state, dialog, fs, hooks } = await setup();
+    state.setShellHooks(hooks);
     vi.mocked(dialog.save).mockResolvedValue(null);
     await rec.exportRecord();
     expect(fs.writeTextFile).not.toHaveBeenCalled();
@@ -473,8 +474,8 @@ describe('export and import', () => {
   });
 
   it('a failed write reaches the caller without the saved toast', async () => {
-    const { rec, dialog, fs, hooks } = await setup();
-    rec.setShellHooks(hooks);
+    const { rec, state, dialog, fs, hooks } = await setup();
+    state.setShellHooks(hooks);
     vi.mocked(dialog.save).mockResolvedValue('/x.json');
     vi.mocked(fs.writeTextFile).mockRejectedValue(new Error('forbidden path'));
     await expect(rec.exportRecord()).rejects.toThrow('forbidden path');
@@ -482,39 +483,39 @@ describe('export and import', () => {
   });
 
   it('imports a picked file and merges it', async () => {
-    const { rec, dialog, fs, hooks } = await setup();
-    rec.setShellHooks(hooks);
+    const { rec, state, dialog, fs, hooks } = await setup();
+    state.setShellHooks(hooks);
     vi.mocked(dialog.open).mockResolvedValue('/home/u/Documents/qim.json');
     vi.mocked(fs.readTextFile).mockResolvedValue(JSON.stringify({ settings: { tab: 'rand' }, history: [entry('x', 5)] }));
     await rec.importRecord();
     expect(dialog.open).toHaveBeenCalledWith({ multiple: false, filters: [{ name: 'JSON', extensions: ['json'] }] });
     expect(fs.readTextFile).toHaveBeenCalledWith('/home/u/Documents/qim.json');
-    expect(rec.record.settings.tab).toBe('rand');
-    expect(rec.record.history.map((e) => e.id)).toEqual(['x']);
+    expect(state.record.settings.tab).toBe('rand');
+    expect(state.record.history.map((e) => e.id)).toEqual(['x']);
     expect(hooks.toast).toHaveBeenCalledWith('Restored');
   });
 
   it('a cancelled import changes nothing', async () => {
-    const { rec, dialog, fs, hooks } = await setup();
-    rec.setShellHooks(hooks);
-    const before = rec.record;
+    const { rec, state, dialog, fs, hooks } = await setup();
+    state.setShellHooks(hooks);
+    const before = state.record;
     vi.mocked(dialog.open).mockResolvedValue(null);
     await rec.importRecord();
     expect(fs.readTextFile).not.toHaveBeenCalled();
-    expect(rec.record).toBe(before);
+    expect(state.record).toBe(before);
     expect(hooks.render).not.toHaveBeenCalled();
   });
 
   it.each([['{"settings": '], ['not json at all'], ['']])('a file that is not JSON (%j) fails and leaves the record', async (text) => {
-    const { rec, dialog, fs, hooks } = await setup();
-    rec.setShellHooks(hooks);
-    const before = rec.record;
+    const { rec, state, dialog, fs, hooks } = await setup();
+    state.setShellHooks(hooks);
+    const before = state.record;
     const snapshot = JSON.stringify(before);
     vi.mocked(dialog.open).mockResolvedValue('/broken.json');
     vi.mocked(fs.readTextFile).mockResolvedValue(text);
     await expect(rec.importRecord()).rejects.toThrow(SyntaxError);
-    expect(rec.record).toBe(before);
-    expect(JSON.stringify(rec.record)).toBe(snapshot);
+    expect(state.record).toBe(before);
+    expect(JSON.stringify(state.record)).toBe(snapshot);
     expect(hooks.toast).not.toHaveBeenCalled();
   });
 });

@@ -6,7 +6,8 @@ vi.mock('../src/host/opener.js', () => ({ openUrl: vi.fn(async () => {}) }));
 
 import { el, toast } from '../src/kit.js';
 import { setLanguage } from '../src/messages.js';
-import { freshRecord, record, setRecord } from '../src/record.js';
+import { freshRecord } from '../src/record.js';
+import { record, setRecord } from '../src/state.js';
 import { applyTheme, currentView, render, statsViews, updateStats, viewTable } from '../src/shell.js';
 
 beforeEach(() => {

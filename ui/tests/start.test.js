@@ -42,7 +42,7 @@ async function startPage({ host = true, stored, fetch } = {}) {
   const addDocument = vi.spyOn(document, 'addEventListener');
   const main = await import('../src/main.js');
   const ok = await main.started;
-  const record = (await import('../src/record.js')).record;
+  const record = (await import('../src/state.js')).record;
   return { ok, store, load, addWindow, addDocument, record };
 }
 
@@ -119,7 +119,7 @@ describe('start', () => {
 
   it('gives the views a working core module', async () => {
     await startPage();
-    const { core } = await import('../src/shell.js');
+    const { core } = await import('../src/state.js');
     expect(JSON.parse(core.gen_words('{"count":3,"length":5}'))).toHaveLength(3);
   });
 

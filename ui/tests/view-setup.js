@@ -3,8 +3,8 @@
 import { vi } from 'vitest';
 import { el } from '../src/kit.js';
 import { setLanguage } from '../src/messages.js';
-import { freshRecord, record, setRecord } from '../src/record.js';
-import { results, setCore } from '../src/shell.js';
+import { freshRecord } from '../src/record.js';
+import { record, results, setCore, setRecord } from '../src/state.js';
 
 /** Prepares the page for the view `tab` with `core` as the core module. */
 export function setUpView(tab, core) {

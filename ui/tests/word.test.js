@@ -5,7 +5,7 @@ vi.mock('../src/host/store.js', () => ({ load: vi.fn() }));
 vi.mock('../src/host/opener.js', () => ({ openUrl: vi.fn(async () => {}) }));
 
 import { setLanguage } from '../src/messages.js';
-import { record } from '../src/record.js';
+import { record } from '../src/state.js';
 import { render } from '../src/shell.js';
 import { wordNote } from '../src/views/word.js';
 import { setUpView, tearDownView } from './view-setup.js';

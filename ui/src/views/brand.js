@@ -7,8 +7,7 @@ import {
   scriptField, scriptHint, toItems,
 } from '../kit.js';
 import { msg } from '../messages.js';
-import { record } from '../record.js';
-import { core, results } from '../shell.js';
+import { core, record, results } from '../state.js';
 
 /** The estimate is asked for this long after the view is drawn and after the last change. */
 export const ESTIMATE_DELAY_MS = 250;

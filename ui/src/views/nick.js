@@ -6,8 +6,7 @@ import {
   addHistory, buildForm, chipGrid, copyAllRow, countGeneration, el, filterField, primaryButton, toItems,
 } from '../kit.js';
 import { msg } from '../messages.js';
-import { record } from '../record.js';
-import { core, results } from '../shell.js';
+import { core, record, results } from '../state.js';
 
 /** The order in which the result groups are drawn; groups not listed are not drawn. */
 export const groupOrder = Object.freeze([

@@ -6,8 +6,7 @@ import {
   scriptHint, toItems,
 } from '../kit.js';
 import { msg } from '../messages.js';
-import { record } from '../record.js';
-import { core, results } from '../shell.js';
+import { core, record, results } from '../state.js';
 
 const CUSTOM_PLACEHOLDER = 'abcxyz0123';
 const CHARSETS = ['letters', 'letters_digits', 'digits', 'custom', 'cyr_words'];
