@@ -86,7 +86,10 @@ int app_entry() {
   Bridge bridge(*key, *host, workers, std::string(config::kAppOrigin));
   // 2. The six plugins in their order; 3. the application's own command.
   PathScope fs_scope;
-  Assembly assembly = assemble(bridge, hub, fs_scope);
+  // Declared after the host, so every listener has stopped before the host goes.
+  LoopbackListeners listeners(
+      [&host = *host](std::string payload) { host.emit("oauth-redirect", json::Value(std::move(payload))); });
+  Assembly assembly = assemble(bridge, hub, fs_scope, listeners);
   StorePlugin* store_plugin = assembly.store;
   WindowStatePlugin* window_state_plugin = assembly.window_state;
 

@@ -7,7 +7,7 @@
 
 namespace qim {
 
-Assembly assemble(Bridge& bridge, EventHub& hub, PathScope& fs_scope) {
+Assembly assemble(Bridge& bridge, EventHub& hub, PathScope& fs_scope, LoopbackListeners& listeners) {
   Assembly a;
   for (auto& group : core_groups(hub)) bridge.add_plugin(std::move(group));
 
@@ -22,7 +22,10 @@ Assembly assemble(Bridge& bridge, EventHub& hub, PathScope& fs_scope) {
   bridge.add_plugin(std::make_unique<FsPlugin>(fs_scope));
   bridge.add_plugin(std::move(window_state));
 
-  bridge.add_app_command("oauth_listen", [](const Call&) { return Answer::error(std::string(kOauthListenMissing)); });
+  bridge.add_app_command("oauth_listen", [&listeners](const Call&) {
+    ListenResult r = listeners.listen();
+    return r.error.empty() ? Answer::value(json::Value(r.port)) : Answer::error(std::move(r.error));
+  });
   return a;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "bridge.h"
+#include "oauth.h"
 #include "plugins/core.h"
 #include "scope.h"
 
@@ -17,10 +18,7 @@ struct Assembly {
   WindowStatePlugin* window_state = nullptr;
 };
 
-// The text `oauth_listen` fails with while its listener is not part of the host.
-inline constexpr std::string_view kOauthListenMissing =
-    "oauth_listen is not available in this build: the sign-in listener is missing";
-
-Assembly assemble(Bridge& bridge, EventHub& hub, PathScope& fs_scope);
+// `oauth_listen` opens its listeners in `listeners`, which must outlive the bridge's use.
+Assembly assemble(Bridge& bridge, EventHub& hub, PathScope& fs_scope, LoopbackListeners& listeners);
 
 }  // namespace qim

@@ -17,8 +17,9 @@ struct Fixture {
   test::InlineExecutor workers;
   EventHub hub;
   PathScope scope;
+  LoopbackListeners listeners{[](std::string) {}};
   Bridge bridge{std::string(kKey), services, workers, std::string(config::kAppOrigin)};
-  Assembly assembly = assemble(bridge, hub, scope);
+  Assembly assembly = assemble(bridge, hub, scope, listeners);
 
   Fixture() {
     for (auto& p : bridge.plugins()) p->start(services);
@@ -120,8 +121,9 @@ TEST(Permissions, ApplicationCommandNeedsNoEntry) {
   Fixture f;
   EXPECT_FALSE(f.bridge.permissions().allowed().contains("oauth_listen"));
   Answer a = f.call("oauth_listen");
-  EXPECT_FALSE(acl_refusal(a));
-  EXPECT_EQ(a.text, kOauthListenMissing);
+  ASSERT_TRUE(a.ok) << a.text;
+  EXPECT_GE(a.json.as_number(), 1);
+  EXPECT_LE(a.json.as_number(), 65535);
   Answer other = f.call("oauth_listen2");
   EXPECT_EQ(other.text, "command oauth_listen2 not found");
 }

@@ -146,7 +146,6 @@ test('a call with a wrong or missing key is refused; oauth_listen needs no permi
     ['0', 'call refused: missing or wrong per-launch key'],
   ]);
   const listen = await s.invoke('oauth_listen');
-  assert.equal(listen.ok, false);
-  assert.doesNotMatch(listen.error, /not allowed by ACL/);
-  assert.match(listen.error, /oauth_listen/);
+  assert.equal(listen.ok, true, listen.error);
+  assert.ok(Number.isInteger(listen.value) && listen.value > 0 && listen.value < 65536);
 });
