@@ -56,46 +56,45 @@ const Sha512State sha512_initial_state = {
     0x510e527fade682d1, 0x9b05688c2b3e6c1f, 0x1f83d9abfb41bd6b, 0x5be0cd19137e2179,
 };
 
-// Eight rounds per pass with the working variables renamed instead of moved;
-// the message schedule is kept as a rolling window of 16 words.
+// The rounds are written out sixteen at a time with the working variables
+// renamed instead of moved; the message schedule is a rolling window of 16
+// words, each next word computed just before the round that uses it.
 void sha512_compress(Sha512State& state, const std::uint64_t (&block)[16]) {
   std::uint64_t w[16];
   std::copy(std::begin(block), std::end(block), w);
   std::uint64_t a = state[0], b = state[1], c = state[2], d = state[3];
   std::uint64_t e = state[4], f = state[5], g = state[6], h = state[7];
+  const std::uint64_t* k = round_constants;
 
 #define QIM_SHA512_ROUND(a, b, c, d, e, f, g, h, i)                                  \
   {                                                                                  \
-    const std::uint64_t t1 = h + big_sigma1(e) + choose(e, f, g) + round_constants[t + (i)] + w[i]; \
+    const std::uint64_t t1 = h + big_sigma1(e) + choose(e, f, g) + k[i] + w[i];      \
     d += t1;                                                                         \
     h = t1 + big_sigma0(a) + majority(a, b, c);                                      \
   }
-#define QIM_SHA512_SIXTEEN                        \
-  QIM_SHA512_ROUND(a, b, c, d, e, f, g, h, 0)     \
-  QIM_SHA512_ROUND(h, a, b, c, d, e, f, g, 1)     \
-  QIM_SHA512_ROUND(g, h, a, b, c, d, e, f, 2)     \
-  QIM_SHA512_ROUND(f, g, h, a, b, c, d, e, 3)     \
-  QIM_SHA512_ROUND(e, f, g, h, a, b, c, d, 4)     \
-  QIM_SHA512_ROUND(d, e, f, g, h, a, b, c, 5)     \
-  QIM_SHA512_ROUND(c, d, e, f, g, h, a, b, 6)     \
-  QIM_SHA512_ROUND(b, c, d, e, f, g, h, a, 7)     \
-  QIM_SHA512_ROUND(a, b, c, d, e, f, g, h, 8)     \
-  QIM_SHA512_ROUND(h, a, b, c, d, e, f, g, 9)     \
-  QIM_SHA512_ROUND(g, h, a, b, c, d, e, f, 10)    \
-  QIM_SHA512_ROUND(f, g, h, a, b, c, d, e, 11)    \
-  QIM_SHA512_ROUND(e, f, g, h, a, b, c, d, 12)    \
-  QIM_SHA512_ROUND(d, e, f, g, h, a, b, c, 13)    \
-  QIM_SHA512_ROUND(c, d, e, f, g, h, a, b, 14)    \
-  QIM_SHA512_ROUND(b, c, d, e, f, g, h, a, 15)
+// W[t] for t >= 16, in place of W[t - 16].
+#define QIM_SHA512_NEXT(i) \
+  w[i] += small_sigma1(w[((i) + 14) & 15]) + w[((i) + 9) & 15] + small_sigma0(w[((i) + 1) & 15]);
+#define QIM_SHA512_SIXTEEN(STEP)                            \
+  STEP(a, b, c, d, e, f, g, h, 0) STEP(h, a, b, c, d, e, f, g, 1)   \
+  STEP(g, h, a, b, c, d, e, f, 2) STEP(f, g, h, a, b, c, d, e, 3)   \
+  STEP(e, f, g, h, a, b, c, d, 4) STEP(d, e, f, g, h, a, b, c, 5)   \
+  STEP(c, d, e, f, g, h, a, b, 6) STEP(b, c, d, e, f, g, h, a, 7)   \
+  STEP(a, b, c, d, e, f, g, h, 8) STEP(h, a, b, c, d, e, f, g, 9)   \
+  STEP(g, h, a, b, c, d, e, f, 10) STEP(f, g, h, a, b, c, d, e, 11) \
+  STEP(e, f, g, h, a, b, c, d, 12) STEP(d, e, f, g, h, a, b, c, 13) \
+  STEP(c, d, e, f, g, h, a, b, 14) STEP(b, c, d, e, f, g, h, a, 15)
+#define QIM_SHA512_SCHEDULED_ROUND(a, b, c, d, e, f, g, h, i) \
+  QIM_SHA512_NEXT(i) QIM_SHA512_ROUND(a, b, c, d, e, f, g, h, i)
 
-  for (int t = 0;; t += 16) {
-    QIM_SHA512_SIXTEEN
-    if (t == 64) break;
-    // The next 16 schedule words, in place: w[i] becomes W[t + 16 + i].
-    for (int i = 0; i < 16; ++i)
-      w[i] += small_sigma1(w[(i + 14) & 15]) + w[(i + 9) & 15] + small_sigma0(w[(i + 1) & 15]);
+  QIM_SHA512_SIXTEEN(QIM_SHA512_ROUND)
+  for (int pass = 1; pass < 5; ++pass) {
+    k += 16;
+    QIM_SHA512_SIXTEEN(QIM_SHA512_SCHEDULED_ROUND)
   }
+#undef QIM_SHA512_SCHEDULED_ROUND
 #undef QIM_SHA512_SIXTEEN
+#undef QIM_SHA512_NEXT
 #undef QIM_SHA512_ROUND
 
   state[0] += a, state[1] += b, state[2] += c, state[3] += d;
