@@ -40,8 +40,10 @@ class Arg {
   Arg(char* data, std::uint32_t size) : data_(data), size_(size) {}
   Arg(const Arg&) = delete;
   Arg& operator=(const Arg&) = delete;
+  // Arguments may be secrets (passwords, passphrases, phrases): wiped
+  // before the block goes back to the heap.
   ~Arg() {
-    if (size_ != 0) std::free(data_);
+    if (size_ != 0) qim::wipe(data_, size_), std::free(data_);
   }
   std::string_view view() const { return {size_ != 0 ? data_ : "", size_}; }
 
@@ -62,6 +64,10 @@ void answer(ReturnArea* ret, const std::string& text) {
   ret->address = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(block));
   ret->size = size;
 }
+
+// A secret answer: copied into the caller's block; the core's own copy is
+// wiped when the temporary goes.
+void answer(ReturnArea* ret, const qim::SecretText& text) { answer(ret, text.str()); }
 
 }  // namespace
 
@@ -143,3 +149,6 @@ QIM_FLAG_1(looks_like_morse)
 QIM_TEXT_1(nato_spell)
 QIM_TEXT_0(nato_table)
 QIM_TEXT_1(gen_random_nicks)
+QIM_TEXT_1(gen_wallet)
+QIM_FLAG_1(validate_mnemonic)
+QIM_TEXT_0(core_version)
