@@ -13,4 +13,5 @@
 #include "nato.h"      // nato_spell, nato_table
 #include "nick.h"      // gen_nicknames
 #include "randnick.h"  // gen_random_nicks
+#include "strength/check.h"  // check_password
 #include "word.h"      // gen_words
