@@ -14,4 +14,5 @@
 #include "nick.h"      // gen_nicknames
 #include "randnick.h"  // gen_random_nicks
 #include "wallet.h"    // gen_wallet, validate_mnemonic, core_version
+#include "strength/check.h"  // check_password
 #include "word.h"      // gen_words

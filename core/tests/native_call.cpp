@@ -53,6 +53,7 @@ const std::map<std::string_view, std::function<std::string(const Args&)>> functi
     {"nato_spell", [](const Args& a) { return qim::nato_spell(a.at(0)); }},
     {"nato_table", [](const Args&) { return qim::nato_table(); }},
     {"estimate_brands", [](const Args& a) { return qim::estimate_brands(a.at(0)); }},
+    {"check_password", [](const Args& a) { return qim::check_password(a.at(0), a.at(1)); }},
     {"gen_words_bytes",
      [](const Args& a) {
        ByteStream rng(a.at(0));
