@@ -49,6 +49,10 @@ const std::map<std::string_view, std::function<std::string(const Args&)>> functi
     {"looks_like_morse", [](const Args& a) { return std::string(qim::looks_like_morse(a.at(0)) ? "1" : "0"); }},
     {"nato_spell", [](const Args& a) { return qim::nato_spell(a.at(0)); }},
     {"nato_table", [](const Args&) { return qim::nato_table(); }},
+    {"qr_matrix", [](const Args& a) { return qim::qr_matrix(a.at(0), a.at(1)); }},
+    {"qr_wifi",
+     [](const Args& a) { return qim::qr_wifi(a.at(0), a.at(1), a.at(2), a.at(3).empty() || a.at(3) == "0" ? 0 : 1); }},
+    {"qr_vcard", [](const Args& a) { return qim::qr_vcard(a.at(0), a.at(1), a.at(2), a.at(3), a.at(4)); }},
     {"estimate_brands", [](const Args& a) { return qim::estimate_brands(a.at(0)); }},
     {"gen_words_bytes",
      [](const Args& a) {
