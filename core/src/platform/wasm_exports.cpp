@@ -130,6 +130,20 @@ QIM_EXPORT(core_start) void core_start() { __wasm_call_ctors(); }
     const Arg a0(p0, n0), a1(p1, n1);                                                                  \
     answer(ret, qim::fn(a0.view(), a1.view()));                                                        \
   }
+#define QIM_TEXT_3_FLAG(fn)                                                                              \
+  QIM_EXPORT(fn)                                                                                         \
+  void fn##_export(ReturnArea* ret, char* p0, std::uint32_t n0, char* p1, std::uint32_t n1, char* p2,     \
+                   std::uint32_t n2, std::uint32_t flag) {                                               \
+    const Arg a0(p0, n0), a1(p1, n1), a2(p2, n2);                                                        \
+    answer(ret, qim::fn(a0.view(), a1.view(), a2.view(), flag));                                         \
+  }
+#define QIM_TEXT_5(fn)                                                                                   \
+  QIM_EXPORT(fn)                                                                                         \
+  void fn##_export(ReturnArea* ret, char* p0, std::uint32_t n0, char* p1, std::uint32_t n1, char* p2,     \
+                   std::uint32_t n2, char* p3, std::uint32_t n3, char* p4, std::uint32_t n4) {           \
+    const Arg a0(p0, n0), a1(p1, n1), a2(p2, n2), a3(p3, n3), a4(p4, n4);                                \
+    answer(ret, qim::fn(a0.view(), a1.view(), a2.view(), a3.view(), a4.view()));                         \
+  }
 #define QIM_FLAG_1(fn)                                                \
   QIM_EXPORT(fn) std::uint32_t fn##_export(char* p0, std::uint32_t n0) { \
     const Arg a0(p0, n0);                                             \
@@ -153,3 +167,6 @@ QIM_TEXT_1(gen_wallet)
 QIM_FLAG_1(validate_mnemonic)
 QIM_TEXT_0(core_version)
 QIM_TEXT_2(check_password)
+QIM_TEXT_2(qr_matrix)
+QIM_TEXT_3_FLAG(qr_wifi)
+QIM_TEXT_5(qr_vcard)
