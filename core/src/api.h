@@ -12,5 +12,6 @@
 #include "morse.h"     // morse_encode, morse_decode, morse_table, looks_like_morse
 #include "nato.h"      // nato_spell, nato_table
 #include "nick.h"      // gen_nicknames
+#include "password.h"  // gen_passwords
 #include "randnick.h"  // gen_random_nicks
 #include "word.h"      // gen_words
