@@ -13,6 +13,7 @@
 #include "nato.h"      // nato_spell, nato_table
 #include "nick.h"      // gen_nicknames
 #include "qr.h"        // qr_matrix, qr_wifi, qr_vcard
+#include "password.h"  // gen_passwords
 #include "randnick.h"  // gen_random_nicks
 #include "wallet.h"    // gen_wallet, validate_mnemonic, core_version
 #include "strength/check.h"  // check_password

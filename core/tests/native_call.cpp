@@ -70,6 +70,11 @@ const std::map<std::string_view, std::function<std::string(const Args&)>> functi
        ByteStream rng(a.at(0));
        return qim::make_wallet(qim::read_wallet_options(a.at(1)), rng).str();
      }},
+    {"gen_passwords_bytes",
+     [](const Args& a) {
+       ByteStream rng(a.at(0));
+       return qim::password_items_json(qim::make_passwords(qim::read_password_options(a.at(1)), rng));
+     }},
     {"gen_brands_bytes",
      [](const Args& a) {
        ByteStream rng(a.at(0));
