@@ -29,7 +29,7 @@ wasm: deps
 	@cmake -S . -B $(WASMDIR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/wasm32-wasi.cmake \
 	  -DCMAKE_BUILD_TYPE=Release -DQIM_BUILD_HOST=OFF >/dev/null
 	@cmake --build $(WASMDIR) -j $(JOBS)
-	@mkdir -p ui/src/core && cp $(WASM) ui/src/core/qim_core_bg.wasm
+	@mkdir -p ui/src/core && node tools/strip-wasm-names.mjs $(WASM) ui/src/core/qim_core_bg.wasm
 
 ui: wasm
 	@cd ui && npx vite build --logLevel warn
