@@ -84,7 +84,15 @@ void DialogPlugin::run(Call call, Reply reply) {
 
 std::span<const std::string_view> FsPlugin::allowed() const { return kFs; }
 
-void FsPlugin::start(Services& services) { scope_.allow_tree(services.folders().documents); }
+void FsPlugin::start(Services& services) {
+  const Folders& f = services.folders();
+  // The application's own files (the store, the window state, the cookie
+  // jar) are never the page's to read or write through file commands.
+  for (const std::string* own : {&f.data, &f.config, &f.cache}) {
+    if (!own->empty()) scope_.deny_tree(*own);
+  }
+  if (!f.documents.empty()) scope_.allow_tree(f.documents);
+}
 
 Answer FsPlugin::answer(const Call& call) {
   const std::string& c = call.command;
@@ -95,8 +103,9 @@ Answer FsPlugin::answer(const Call& call) {
   if (!target) return Answer::error(config::forbidden_path(path->as_string()));
 
   if (c == "read_text_file") {
-    auto text = read_whole_file(*target);
-    if (!text) return Answer::error("failed to read " + path->as_string() + ": " + os_error(errno));
+    std::string error;
+    auto text = read_file_beneath(*target, &error);
+    if (!text) return Answer::error("failed to read " + path->as_string() + ": " + error);
     return Answer::plain(std::move(*text));
   }
   std::string content;
