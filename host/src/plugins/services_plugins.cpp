@@ -214,9 +214,11 @@ void WindowStatePlugin::run(Call call, Reply reply) {
     const json::Value* label = string_arg(call.args, "label");
     if (!label) return reply(Answer::error(missing_arg("restore_state", "label")));
     const json::Value* flags = call.args.find("flags");
+    auto mask = whole_number(flags, 0, UINT32_MAX);
+    if (flags && flags->is_number() && !mask) return reply(Answer::error(missing_arg("restore_state", "flags")));
     Window* w = services_ ? services_->window(label->as_string()) : nullptr;
     if (!w) return reply(Answer::error("window not found: " + label->as_string()));
-    restore(*w, flags && flags->is_number() ? static_cast<unsigned>(flags->as_number()) & kStateAll : kStateAll);
+    restore(*w, mask ? static_cast<unsigned>(*mask) & kStateAll : kStateAll);
     return reply(Answer::value(json::Value()));
   }
   reply(unsupported(call.command));

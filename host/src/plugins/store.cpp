@@ -55,9 +55,10 @@ std::shared_ptr<StorePlugin::Store> StorePlugin::find(const json::Value& args, s
     *error = missing_arg("store", "rid");
     return nullptr;
   }
+  auto id = whole_number(rid, 0, UINT32_MAX);
   std::lock_guard lock(mutex_);
-  auto it = stores_.find(static_cast<uint32_t>(rid->as_number()));
-  if (it == stores_.end() || rid->as_number() != static_cast<double>(it->first)) {
+  auto it = id ? stores_.find(static_cast<uint32_t>(*id)) : stores_.end();
+  if (it == stores_.end()) {
     *error = "store not found: resource id " + json::write(*rid);
     return nullptr;
   }
