@@ -36,7 +36,7 @@ ui: wasm
 
 # The host embeds whatever ui/dist holds, so it is built again after the page.
 host: native ui
-	@cmake --build $(NATIVE) -j $(JOBS) --target qim-generator qim-generator-testpage qim-generator-nopage host_tests
+	@cmake --build $(NATIVE) -j $(JOBS) --target qim-generator qim-generator-testpage qim-generator-nopage host_tests qim_wm_close
 
 build: native wasm ui host
 
