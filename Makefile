@@ -10,6 +10,10 @@ FUZZDIR := $(BUILD)/fuzz
 WASM    := $(WASMDIR)/core/qim_core_bg.wasm
 FUZZ_SECONDS ?= 300
 
+# The Node that tools/deps.sh puts here when the machine's own is too old for
+# the locked page tools comes first.
+export PATH := $(CURDIR)/$(BUILD)/node/bin:$(PATH)
+
 .PHONY: all deps build native asan wasm ui host run test bench-webkit test-core test-asan test-wasm test-ui test-host-e2e test-ui-e2e fuzz bench measure-startup measure-first-render
 
 all: build
@@ -17,7 +21,8 @@ all: build
 deps:
 	@tools/deps.sh
 
-native: deps
+# The application embeds the built page, so the page comes first.
+native: ui
 	@cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIM_BUILD_HOST=ON >/dev/null
 	@cmake --build $(NATIVE) -j $(JOBS)
 
@@ -34,8 +39,7 @@ wasm: deps
 ui: wasm
 	@cd ui && npx vite build --logLevel warn
 
-# The host embeds whatever ui/dist holds, so it is built again after the page.
-host: native ui
+host: native
 	@cmake --build $(NATIVE) -j $(JOBS) --target qim-generator qim-generator-testpage qim-generator-nopage host_tests qim_wm_close
 
 build: native wasm ui host
@@ -46,7 +50,8 @@ run: build
 test: build asan
 	@echo "== core (native)" && ctest --test-dir $(NATIVE) --output-on-failure -j $(JOBS)
 	@echo "== core (AddressSanitizer + UndefinedBehaviorSanitizer)" && ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
-	@echo "== core (WebAssembly, Node)" && node --test --test-reporter=spec core/tests/wasm/
+	@echo "== build tools (Node)" && node --test tools/*.test.mjs
+	@echo "== core (WebAssembly, Node)" && node --test --test-reporter=spec core/tests/wasm/*.test.mjs
 	@echo "== page (Vitest)" && cd ui && npx vitest run
 	@$(MAKE) --no-print-directory test-host-e2e
 	@$(MAKE) --no-print-directory test-ui-e2e
@@ -55,12 +60,12 @@ test: build asan
 test-host-e2e:
 	@echo "== host (end to end, WebKitWebDriver under Xvfb)" && \
 	  QIM_TEST_HOST=$(CURDIR)/$(NATIVE)/host/qim-generator-testpage QIM_REAL_HOST=$(CURDIR)/$(NATIVE)/host/qim-generator \
-	  xvfb-run -a node --test --test-concurrency=4 host/tests/e2e/
+	  xvfb-run -a node --test --test-concurrency=4 host/tests/e2e/*.test.mjs
 
 # End-to-end tests of the page's frame in the real application (screenshots in ui/e2e/output/).
 test-ui-e2e:
 	@echo "== page (end to end, WebKitWebDriver under Xvfb)" && \
-	  QIM_REAL_HOST=$(CURDIR)/$(NATIVE)/host/qim-generator xvfb-run -a node --test --test-concurrency=4 ui/e2e/
+	  QIM_REAL_HOST=$(CURDIR)/$(NATIVE)/host/qim-generator xvfb-run -a node --test --test-concurrency=4 ui/e2e/*.test.mjs
 
 # Time from the host's process start to the page's first drawn view.
 measure-first-render: host
