@@ -130,7 +130,12 @@ int app_entry() {
     fail_run(*err);
   }
 
-  // 8. The event loop, until the window closes.
+  // 8. The event loop, until the window closes. A close request writes what
+  // the host holds at once, then waits (bounded) for the page's last changes.
+  host->on_close_request([&] {
+    store_plugin->exit();
+    (void)window_state_plugin->save();
+  });
   host->run();
 
   // At exit: the plugins' own exit work while the window still exists (the

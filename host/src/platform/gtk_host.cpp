@@ -324,6 +324,8 @@ class Host final : public GtkHost {
     return std::nullopt;
   }
 
+  void on_close_request(std::function<void()> write_now) override { on_close_request_ = std::move(write_now); }
+
   void run() override {
     if (stop_requested_) return;
     loop_ = g_main_loop_new(nullptr, FALSE);
@@ -361,6 +363,9 @@ class Host final : public GtkHost {
   void request_close() {
     if (closing_) return;
     closing_ = true;
+    // What the host holds is written at once: whoever asked may not wait
+    // for the page (an automation session ends the process soon after).
+    if (on_close_request_) on_close_request_();
     if (!loop_ || !view_) return quit();
     close_cancel_ = g_cancellable_new();
     close_timer_ = g_timeout_add(kCloseWaitMs, +[](gpointer self) -> gboolean {
@@ -605,6 +610,7 @@ class Host final : public GtkHost {
   GMainLoop* loop_ = nullptr;
   bool stop_requested_ = false;
   bool closing_ = false;
+  std::function<void()> on_close_request_;
   guint close_timer_ = 0;
   GCancellable* close_cancel_ = nullptr;
   std::vector<guint> signal_sources_;
