@@ -69,15 +69,28 @@ class GtkMainWindow final : public Window {
   }
 
   void apply(const WindowState& s, unsigned flags) override {
+    // What the monitors can show: a kept size is no larger than the area they
+    // span together, and a kept position that would put the window on none
+    // of them is left to the platform.
+    std::vector<GdkRectangle> screens = monitors();
+    GdkRectangle span{};
+    for (const GdkRectangle& r : screens) gdk_rectangle_union(&span, &r, &span);
+    int w = std::max(s.width, config::kMainWindow.min_width);
+    int h = std::max(s.height, config::kMainWindow.min_height);
+    if (!screens.empty()) {
+      w = std::min(w, std::max(span.width, config::kMainWindow.min_width));
+      h = std::min(h, std::max(span.height, config::kMainWindow.min_height));
+    }
     if (flags & kStateSize) {
-      int w = std::max(s.width, config::kMainWindow.min_width);
-      int h = std::max(s.height, config::kMainWindow.min_height);
       gtk_window_resize(window_, w, h);
       gtk_window_set_default_size(window_, w, h);
       normal_.width = w;
       normal_.height = h;
     }
-    if (flags & kStatePosition) {
+    GdkRectangle placed{s.x, s.y, w, h};
+    bool visible_somewhere = screens.empty();
+    for (const GdkRectangle& r : screens) visible_somewhere = visible_somewhere || gdk_rectangle_intersect(&r, &placed, nullptr);
+    if ((flags & kStatePosition) && visible_somewhere) {
       gtk_window_move(window_, s.x, s.y);
       normal_.x = s.x;
       normal_.y = s.y;
@@ -110,6 +123,18 @@ class GtkMainWindow final : public Window {
     w->maximized_ = e->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
     w->fullscreen_ = e->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
     return FALSE;
+  }
+
+  std::vector<GdkRectangle> monitors() const {
+    std::vector<GdkRectangle> out;
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+    int n = display ? gdk_display_get_n_monitors(display) : 0;
+    for (int i = 0; i < n; ++i) {
+      GdkRectangle r;
+      gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &r);
+      if (r.width > 0 && r.height > 0) out.push_back(r);
+    }
+    return out;
   }
 
   GtkWindow* window_;
