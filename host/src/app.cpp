@@ -11,6 +11,7 @@
 #include "assets.h"
 #include "bridge.h"
 #include "config.h"
+#include "folders.h"
 #include "platform/gtk_host.h"
 #include "plugins/core.h"
 #include "plugins/services_plugins.h"
@@ -44,15 +45,15 @@ void build_context(Context& ctx) {
   for (const InjectedScript& s : table.scripts) ctx.page_scripts.emplace_back(s.source);
 }
 
-std::string folder(const char* base, std::string_view bundle) { return std::string(base) + "/" + std::string(bundle); }
-
-Folders user_folders() {
-  Folders f;
-  f.data = folder(g_get_user_data_dir(), config::kBundleId);
-  f.config = folder(g_get_user_config_dir(), config::kBundleId);
-  f.cache = folder(g_get_user_cache_dir(), config::kBundleId);
-  const char* docs = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
-  f.documents = docs ? docs : std::string(g_get_home_dir()) + "/Documents";
+Folders folders_of_this_user() {
+  std::string warnings;
+  Folders f = user_folders(process_environment(), config::kBundleId, &warnings);
+  size_t i = 0;
+  while (i < warnings.size()) {
+    size_t end = warnings.find('\n', i);
+    fprintf(stderr, "%s: %s\n", std::string(config::kProductName).c_str(), warnings.substr(i, end - i).c_str());
+    i = end + 1;
+  }
   return f;
 }
 
@@ -79,7 +80,7 @@ int app_entry() {
   // 1. The builder: the per-launch key and the host's own groups.
   auto key = make_launch_key();
   if (!key) fail_run("cannot read the operating system's entropy source");
-  Folders folders = user_folders();
+  Folders folders = folders_of_this_user();
   EventHub hub;
   auto host = make_gtk_host(folders, test_switches(), hub);
   WorkerPool workers(kWorkers);

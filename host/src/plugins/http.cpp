@@ -38,13 +38,18 @@ void HttpPlugin::start_in(const std::string& cache_folder) {
   cache_folder_ = cache_folder;
   session_ = soup_session_new();
   soup_session_set_user_agent(session_, (std::string(config::kPackageName) + "/" + std::string(config::kVersion)).c_str());
-  std::string jar_path = cache_folder + "/" + std::string(kCookieFile);
-  // The jar writes its file on the first cookie; create it now so that it exists from the start.
-  if (g_mkdir_with_parents(cache_folder.c_str(), 0700) == 0) {
-    int fd = g_open(jar_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd >= 0) close(fd);
+  SoupCookieJar* jar = nullptr;
+  if (cache_folder.empty()) {
+    jar = soup_cookie_jar_new();  // no cache folder: cookies live for this run only
+  } else {
+    std::string jar_path = cache_folder + "/" + std::string(kCookieFile);
+    // The jar writes its file on the first cookie; create it now so that it exists from the start.
+    if (g_mkdir_with_parents(cache_folder.c_str(), 0700) == 0) {
+      int fd = g_open(jar_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+      if (fd >= 0) close(fd);
+    }
+    jar = soup_cookie_jar_text_new(jar_path.c_str(), FALSE);
   }
-  SoupCookieJar* jar = soup_cookie_jar_text_new(jar_path.c_str(), FALSE);
   soup_session_add_feature(session_, SOUP_SESSION_FEATURE(jar));
   g_object_unref(jar);
 }

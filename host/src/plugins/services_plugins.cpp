@@ -193,6 +193,7 @@ std::map<std::string, WindowState> WindowStatePlugin::from_json(std::string_view
 void WindowStatePlugin::start(Services& services) {
   services_ = &services;
   if (folder_.empty()) folder_ = services.folders().config;
+  if (folder_.empty()) return;  // no configuration folder: nothing is kept
   auto text = read_whole_file(folder_ + "/" + std::string(kFileName));
   std::lock_guard lock(mutex_);
   if (text) table_ = from_json(*text);

@@ -80,6 +80,7 @@ Answer StorePlugin::load(const Call& call) {
   const json::Value* path = call.args.find("path");
   if (!path || !path->is_string()) return Answer::error(missing_arg("load", "path"));
   if (!valid_store_path(path->as_string())) return Answer::error("invalid store path: " + path->as_string());
+  if (folder_.empty()) return Answer::error("no data folder (no usable home folder): the store is not kept");
   std::string file = folder_ + "/" + path->as_string();
 
   std::lock_guard lock(mutex_);
