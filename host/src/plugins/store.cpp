@@ -95,6 +95,8 @@ Answer StorePlugin::load(const Call& call) {
     }
   }
   store->entries = store->defaults;
+  // Copies left by a save that never finished hold the store's secrets too.
+  remove_stale_temporaries(file);
   for (auto& [k, v] : read_store(file, &store->keep_old_file)) store->entries.insert_or_assign(k, v);
 
   uint32_t rid = next_rid_++;
