@@ -2,6 +2,9 @@
 
 #include <glib.h>
 #include <pthread.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +28,9 @@ namespace {
 
 constexpr size_t kContextStack = 8 * 1024 * 1024;
 constexpr unsigned kWorkers = 4;
+// How long the exit waits for commands under way (files, HTTP) before the
+// stores are written and the process ends without them.
+constexpr std::chrono::milliseconds kExitWait{2000};
 
 // What the context-creation thread builds.
 struct Context {
@@ -91,6 +97,9 @@ int app_entry() {
   LoopbackListeners listeners(
       [&host = *host](std::string payload) { host.emit("oauth-redirect", json::Value(std::move(payload))); });
   Assembly assembly = assemble(bridge, hub, fs_scope, listeners);
+  // The store's calls have a thread of their own, in the order they arrive.
+  WorkerPool store_lane(1);
+  bridge.use_lane("store", store_lane);
   StorePlugin* store_plugin = assembly.store;
   WindowStatePlugin* window_state_plugin = assembly.window_state;
 
@@ -141,13 +150,19 @@ int app_entry() {
 
   // At exit: the plugins' own exit work while the window still exists (the
   // window state is taken from it; HTTP requests under way are stopped),
-  // then the calls under way finish, then every open store is written.
-  // Failures are ignored.
+  // then the calls under way finish (within a bound), then every open store
+  // is written. Failures are ignored. A call still blocked then (a file on a
+  // hung network share, say) does not hold the process: it ends at once.
   for (auto& p : bridge.plugins()) {
     if (p.get() != store_plugin) p->exit();
   }
-  workers.shutdown();
+  bool finished = workers.shutdown_within(kExitWait);
+  finished = store_lane.shutdown_within(kExitWait) && finished;
   store_plugin->exit();
+  if (!finished) {
+    fflush(nullptr);
+    _exit(0);
+  }
   host->close();
   return 0;
 }
