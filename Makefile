@@ -74,7 +74,7 @@ measure-startup: host
 fuzz: deps
 	@CXX=clang++-14 CC=clang-14 cmake -S . -B $(FUZZDIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIM_FUZZ=ON -DQIM_SANITIZE=ON >/dev/null
 	@cmake --build $(FUZZDIR) -j $(JOBS)
-	@for t in $(FUZZDIR)/core/fuzz_*; do \
+	@for t in $(FUZZDIR)/core/fuzz_* $(FUZZDIR)/host/fuzz/fuzz_*; do \
 	  echo "== $$t ($(FUZZ_SECONDS) s)"; \
 	  mkdir -p $(FUZZDIR)/corpus/$$(basename $$t); \
 	  $$t -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -print_final_stats=1 $(FUZZDIR)/corpus/$$(basename $$t) || exit 1; \

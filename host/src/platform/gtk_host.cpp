@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "config.h"
+#include "request.h"
 
 namespace qim {
 
@@ -552,21 +553,8 @@ class Host final : public GtkHost {
     req.command = pc->command;
     req.window = std::string(config::kMainWindow.label);
     req.origin = origin_of(pc->request);
-    std::string parse_error;
-    if (pc->type.starts_with("application/octet-stream")) {
-      req.call.has_bytes = true;
-      if (size) req.call.bytes.assign(data, data + size);
-      char* args = g_uri_unescape_string(pc->args_header.c_str(), nullptr);
-      auto parsed = json::parse(args ? args : "{}");
-      g_free(args);
-      if (parsed.value) req.call.args = std::move(*parsed.value);
-      else parse_error = parsed.error;
-    } else {
-      std::string_view text(reinterpret_cast<const char*>(data), size);
-      auto parsed = json::parse(text.empty() ? "{}" : text);
-      if (parsed.value) req.call.args = std::move(*parsed.value);
-      else parse_error = parsed.error;
-    }
+    auto parse_error = read_call_body(pc->type, pc->args_header,
+                                      std::string_view(reinterpret_cast<const char*>(data), size), req.call);
     WebKitURISchemeRequest* request = pc->request;
     std::string id = pc->id;
     g_object_unref(pc->sink);
@@ -578,8 +566,8 @@ class Host final : public GtkHost {
         g_object_unref(request);
       });
     };
-    if (!parse_error.empty()) {
-      reply(Answer::error("invalid arguments: " + parse_error));
+    if (parse_error) {
+      reply(Answer::error("invalid arguments: " + *parse_error));
       return;
     }
     bridge_->handle(std::move(req), std::move(reply));
