@@ -10,7 +10,7 @@ FUZZDIR := $(BUILD)/fuzz
 WASM    := $(WASMDIR)/core/qim_core_bg.wasm
 FUZZ_SECONDS ?= 300
 
-.PHONY: all deps build native asan wasm ui host run test bench-webkit test-core test-asan test-wasm test-ui test-host-e2e test-ui-e2e fuzz bench measure-startup measure-first-render
+.PHONY: all deps build native asan wasm ui host run test bench-webkit test-core test-asan test-wasm test-ui test-host-e2e test-host-asan test-ui-e2e fuzz bench measure-startup measure-first-render
 
 all: build
 
@@ -22,7 +22,7 @@ native: deps
 	@cmake --build $(NATIVE) -j $(JOBS)
 
 asan: deps
-	@cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DQIM_SANITIZE=ON -DQIM_BUILD_HOST=OFF >/dev/null
+	@cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DQIM_SANITIZE=ON -DQIM_BUILD_HOST=ON >/dev/null
 	@cmake --build $(ASAN) -j $(JOBS)
 
 wasm: deps
@@ -56,6 +56,17 @@ test-host-e2e:
 	@echo "== host (end to end, WebKitWebDriver under Xvfb)" && \
 	  QIM_TEST_HOST=$(CURDIR)/$(NATIVE)/host/qim-generator-testpage QIM_REAL_HOST=$(CURDIR)/$(NATIVE)/host/qim-generator \
 	  xvfb-run -a node --test --test-concurrency=4 host/tests/e2e/
+
+# The host's end-to-end tests once more, against its AddressSanitizer and
+# UndefinedBehaviorSanitizer build (leaks are not checked: GTK and WebKit keep
+# much until the process ends). A sanitizer report fails the run.
+test-host-asan: build asan
+	@echo "== host (end to end, sanitizer build)" && rm -rf $(ASAN)/e2e-reports && mkdir -p $(ASAN)/e2e-reports && \
+	  ASAN_OPTIONS=detect_leaks=0:log_path=$(CURDIR)/$(ASAN)/e2e-reports/asan UBSAN_OPTIONS=print_stacktrace=1:log_path=$(CURDIR)/$(ASAN)/e2e-reports/ubsan \
+	  QIM_TEST_HOST=$(CURDIR)/$(ASAN)/host/qim-generator-testpage QIM_REAL_HOST=$(CURDIR)/$(ASAN)/host/qim-generator \
+	  QIM_WM_CLOSE=$(CURDIR)/$(NATIVE)/host/qim_wm_close \
+	  xvfb-run -a node --test --test-concurrency=2 host/tests/e2e/ && \
+	  if [ -n "$$(ls $(ASAN)/e2e-reports)" ]; then cat $(ASAN)/e2e-reports/*; exit 1; fi
 
 # End-to-end tests of the page's frame in the real application (screenshots in ui/e2e/output/).
 test-ui-e2e:
