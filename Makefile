@@ -14,7 +14,7 @@ FUZZ_SECONDS ?= 300
 # the locked page tools comes first.
 export PATH := $(CURDIR)/$(BUILD)/node/bin:$(PATH)
 
-.PHONY: all deps build native asan wasm ui host run test bench-webkit test-core test-asan test-wasm test-ui test-host-e2e test-ui-e2e fuzz bench measure-startup measure-first-render
+.PHONY: all deps build native asan wasm ui host run test bench-webkit test-core test-asan test-wasm test-ui test-host-e2e test-host-asan test-ui-e2e fuzz bench measure-startup measure-first-render
 
 all: build
 
@@ -27,7 +27,7 @@ native: ui
 	@cmake --build $(NATIVE) -j $(JOBS)
 
 asan: deps
-	@cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DQIM_SANITIZE=ON -DQIM_BUILD_HOST=OFF >/dev/null
+	@cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DQIM_SANITIZE=ON -DQIM_BUILD_HOST=ON >/dev/null
 	@cmake --build $(ASAN) -j $(JOBS)
 
 wasm: deps
@@ -62,6 +62,17 @@ test-host-e2e:
 	  QIM_TEST_HOST=$(CURDIR)/$(NATIVE)/host/qim-generator-testpage QIM_REAL_HOST=$(CURDIR)/$(NATIVE)/host/qim-generator \
 	  xvfb-run -a node --test --test-concurrency=4 host/tests/e2e/*.test.mjs
 
+# The host's end-to-end tests once more, against its AddressSanitizer and
+# UndefinedBehaviorSanitizer build (leaks are not checked: GTK and WebKit keep
+# much until the process ends). A sanitizer report fails the run.
+test-host-asan: build asan
+	@echo "== host (end to end, sanitizer build)" && rm -rf $(ASAN)/e2e-reports && mkdir -p $(ASAN)/e2e-reports && \
+	  ASAN_OPTIONS=detect_leaks=0:log_path=$(CURDIR)/$(ASAN)/e2e-reports/asan UBSAN_OPTIONS=print_stacktrace=1:log_path=$(CURDIR)/$(ASAN)/e2e-reports/ubsan \
+	  QIM_TEST_HOST=$(CURDIR)/$(ASAN)/host/qim-generator-testpage QIM_REAL_HOST=$(CURDIR)/$(ASAN)/host/qim-generator \
+	  QIM_WM_CLOSE=$(CURDIR)/$(NATIVE)/host/qim_wm_close \
+	  xvfb-run -a node --test --test-concurrency=2 host/tests/e2e/*.test.mjs && \
+	  if [ -n "$$(ls $(ASAN)/e2e-reports)" ]; then cat $(ASAN)/e2e-reports/*; exit 1; fi
+
 # End-to-end tests of the page's frame in the real application (screenshots in ui/e2e/output/).
 test-ui-e2e:
 	@echo "== page (end to end, WebKitWebDriver under Xvfb)" && \
@@ -84,16 +95,17 @@ measure-startup: host
 FUZZ_TIMEOUT ?= 2
 FUZZ_RSS_MB  ?= 2048
 FUZZ_JOBS    ?= 1
-FUZZ_TARGETS ?= $(notdir $(basename $(wildcard core/fuzz/fuzz_*.cpp)))
+FUZZ_TARGETS ?= $(notdir $(basename $(wildcard core/fuzz/fuzz_*.cpp host/fuzz/fuzz_*.cpp)))
 
 fuzz: deps
 	@CXX=clang++-14 CC=clang-14 cmake -S . -B $(FUZZDIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIM_FUZZ=ON -DQIM_SANITIZE=ON >/dev/null
 	@cmake --build $(FUZZDIR) -j $(JOBS)
 	@for name in $(FUZZ_TARGETS); do \
-	  dict=$(CURDIR)/core/fuzz/$$name.dict; logs=$(CURDIR)/$(FUZZDIR)/logs/$$name; \
+	  src=core/fuzz; bin=core; [ -f host/fuzz/$$name.cpp ] && src=host/fuzz && bin=host/fuzz; \
+	  dict=$(CURDIR)/$$src/$$name.dict; logs=$(CURDIR)/$(FUZZDIR)/logs/$$name; \
 	  echo "== $$name ($(if $(FUZZ_RUNS),$(FUZZ_RUNS) inputs,$(FUZZ_SECONDS) s), $(FUZZ_JOBS) worker(s), logs in $$logs)"; \
 	  mkdir -p $(FUZZDIR)/corpus/$$name $$logs; \
-	  ( cd $$logs && $(CURDIR)/$(FUZZDIR)/core/$$name $$( [ -f $$dict ] && echo -dict=$$dict ) \
+	  ( cd $$logs && $(CURDIR)/$(FUZZDIR)/$$bin/$$name $$( [ -f $$dict ] && echo -dict=$$dict ) \
 	    -timeout=$(FUZZ_TIMEOUT) -rss_limit_mb=$(FUZZ_RSS_MB) -malloc_limit_mb=$(FUZZ_RSS_MB) \
 	    -max_len=4096 -print_final_stats=1 -artifact_prefix=$$logs/ \
 	    $(if $(FUZZ_RUNS),-runs=$(FUZZ_RUNS),-max_total_time=$(FUZZ_SECONDS)) \
