@@ -52,7 +52,12 @@ const std::map<std::string_view, std::function<std::string(const Args&)>> functi
     {"looks_like_morse", [](const Args& a) { return std::string(qim::looks_like_morse(a.at(0)) ? "1" : "0"); }},
     {"nato_spell", [](const Args& a) { return qim::nato_spell(a.at(0)); }},
     {"nato_table", [](const Args&) { return qim::nato_table(); }},
+    {"qr_matrix", [](const Args& a) { return qim::qr_matrix(a.at(0), a.at(1)); }},
+    {"qr_wifi",
+     [](const Args& a) { return qim::qr_wifi(a.at(0), a.at(1), a.at(2), a.at(3).empty() || a.at(3) == "0" ? 0 : 1); }},
+    {"qr_vcard", [](const Args& a) { return qim::qr_vcard(a.at(0), a.at(1), a.at(2), a.at(3), a.at(4)); }},
     {"estimate_brands", [](const Args& a) { return qim::estimate_brands(a.at(0)); }},
+    {"check_password", [](const Args& a) { return qim::check_password(a.at(0), a.at(1)); }},
     {"gen_words_bytes",
      [](const Args& a) {
        ByteStream rng(a.at(0));
@@ -64,6 +69,11 @@ const std::map<std::string_view, std::function<std::string(const Args&)>> functi
      [](const Args& a) {
        ByteStream rng(a.at(0));
        return qim::make_wallet(qim::read_wallet_options(a.at(1)), rng).str();
+     }},
+    {"gen_passwords_bytes",
+     [](const Args& a) {
+       ByteStream rng(a.at(0));
+       return qim::password_items_json(qim::make_passwords(qim::read_password_options(a.at(1)), rng));
      }},
     {"gen_brands_bytes",
      [](const Args& a) {
