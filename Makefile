@@ -10,7 +10,7 @@ FUZZDIR := $(BUILD)/fuzz
 WASM    := $(WASMDIR)/core/qim_core_bg.wasm
 FUZZ_SECONDS ?= 300
 
-.PHONY: all deps build native asan wasm ui host run test bench-webkit test-core test-asan test-wasm test-ui test-host-e2e test-ui-e2e fuzz bench measure-startup measure-first-render
+.PHONY: all deps build native asan wasm ui host run test bench-webkit test-core test-asan test-wasm test-ui test-host-e2e test-ui-e2e fuzz bench measure-startup measure-first-render compare-strength strength-tables
 
 all: build
 
@@ -83,6 +83,17 @@ fuzz: deps
 bench: native wasm
 	@$(NATIVE)/core/core_bench
 	@for f in core/bench/wasm_*.mjs; do node $$f || exit 1; done
+
+# check_password against the reference estimator (npm zxcvbn 4.4.2, pinned in
+# tools/strength) on the committed corpus: agreement, speed and module size.
+compare-strength: wasm
+	@cd tools/strength && { [ -d node_modules/zxcvbn ] || npm ci --no-audit --no-fund; }
+	@node core/bench/compare_strength.mjs
+
+# Regenerates the estimator's packed word lists from the pinned package.
+strength-tables:
+	@cd tools/strength && { [ -d node_modules/zxcvbn ] || npm ci --no-audit --no-fund; }
+	@node tools/gen_strength_tables.mjs
 
 # The same WebAssembly cases inside the application's own web view.
 bench-webkit: build
