@@ -14,7 +14,7 @@ FUZZ_SECONDS ?= 300
 # the locked page tools comes first.
 export PATH := $(CURDIR)/$(BUILD)/node/bin:$(PATH)
 
-.PHONY: all deps build native asan wasm ui host run test bench-webkit test-core test-asan test-wasm test-ui test-host-e2e test-host-asan test-ui-e2e fuzz bench measure-startup measure-first-render
+.PHONY: all deps build native asan wasm ui host run test bench-webkit test-core test-asan test-wasm test-ui test-host-e2e test-host-asan test-ui-e2e fuzz bench measure-startup measure-first-render compare-strength strength-tables
 
 all: build
 
@@ -116,6 +116,17 @@ fuzz: deps
 bench: native wasm
 	@$(NATIVE)/core/core_bench
 	@for f in core/bench/wasm_*.mjs; do node $$f || exit 1; done
+
+# check_password against the reference estimator (npm zxcvbn 4.4.2, pinned in
+# tools/strength) on the committed corpus: agreement, speed and module size.
+compare-strength: wasm
+	@cd tools/strength && { [ -d node_modules/zxcvbn ] || npm ci --no-audit --no-fund; }
+	@node core/bench/compare_strength.mjs
+
+# Regenerates the estimator's packed word lists from the pinned package.
+strength-tables:
+	@cd tools/strength && { [ -d node_modules/zxcvbn ] || npm ci --no-audit --no-fund; }
+	@node tools/gen_strength_tables.mjs
 
 # The same WebAssembly cases inside the application's own web view.
 bench-webkit: build
