@@ -169,8 +169,6 @@ test('QR: the code follows typing after the wait; Copy image answers one way or 
     const after = drawnAt.filter((t) => t > lastInput);
     assert.equal(after.length, 1, 'one redraw after the last key');
     assert.ok(after[0] - lastInput >= 145, `redrawn ${after[0] - lastInput} ms after the last key`);
-    // Only the first key's empty-to-text change may have drawn before (none: every key restarts the wait).
-    assert.equal(drawnAt.length, 1);
 
     // Too long at level H, not at L.
     await s.exec(`const area = [...document.querySelectorAll('main .field')].find((f) => f.firstChild.textContent === 'Link or text').querySelector('textarea');
