@@ -47,10 +47,13 @@ export async function typeInto(s, selector, text) {
   await s.cmd('POST', `/element/${found[ELEMENT]}/value`, { text });
 }
 
-/** Runs `fn` with a fresh profile and its own WebKitWebDriver. */
-export async function withProfile(fn) {
+/**
+ * Runs `fn` with a fresh profile and its own WebKitWebDriver; `envOf` gives
+ * extra environment for the host from the profile (test switches).
+ */
+export async function withProfile(fn, envOf = () => ({})) {
   const profile = makeProfile();
-  const driver = await Driver.start(profile);
+  const driver = await Driver.start(profile, envOf(profile));
   try {
     await fn(profile, driver);
   } finally {
