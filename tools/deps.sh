@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on a Debian machine: the Debian
-# packages below (only those missing) and the page's npm packages from the
-# committed lock file. Safe to run again; it does nothing when all is there.
+# packages below (only those missing), a Node recent enough for the page's
+# tools, and the page's npm packages from the committed lock file. Safe to
+# run again; it does nothing when all is there. As a user other than root it
+# uses sudo, or names the missing packages and stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,21 +17,54 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev webkit2gtk-driver
   xvfb xauth dbus-x11 fonts-noto-color-emoji
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  libssl-dev unicode-data zbar-tools pngcheck librsvg2-bin
+  libssl-dev unicode-data bzip2 zbar-tools pngcheck librsvg2-bin
 )
+
+# The page's tools run on the Node their lock file allows; when the machine's
+# own is missing or older, a current LTS Node from the npm registry's "node"
+# package goes into build/node (the Makefile puts build/node/bin first on PATH).
+node_version=24.21.0
+node_dir=build/node
+export PATH="$PWD/$node_dir/bin:$PATH"
+node_fits() { command -v node >/dev/null 2>&1 && node tools/node-engines.mjs >/dev/null 2>&1; }
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-if ! command -v node >/dev/null 2>&1; then missing+=(nodejs npm); fi
+# npm installs the page's packages (and a newer Node when needed); Debian's npm
+# brings its own Node to run on until then.
+if ! command -v npm >/dev/null 2>&1; then missing+=(npm); fi
 
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "deps: installing ${missing[*]}"
   sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1 && { [ -t 0 ] || sudo -n true 2>/dev/null; }; then
+      sudo="sudo"
+    else
+      echo "deps: these Debian packages are missing: ${missing[*]}" >&2
+      echo "deps: install them as root, then run this again:" >&2
+      echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
+      exit 1
+    fi
+  fi
+  echo "deps: installing ${missing[*]}"
   $sudo apt-get update -q
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+if ! node_fits; then
+  echo "deps: Node $(node --version 2>/dev/null || echo '(none)') is older than the page's tools allow" \
+       "($(node tools/node-engines.mjs 2>/dev/null || echo '20.19.0') or newer); installing Node $node_version into $node_dir"
+  rm -rf "$node_dir"
+  mkdir -p "$node_dir/bin"
+  npm install --prefix "$node_dir" --no-save --no-package-lock --no-audit --no-fund "node@$node_version"
+  ln -sf ../node_modules/node/bin/node "$node_dir/bin/node"
+  hash -r
+  if ! node_fits; then
+    echo "deps: error: $node_dir/bin/node ($(node --version 2>/dev/null)) still does not satisfy the lock file" >&2
+    exit 1
+  fi
 fi
 
 if [ ! -d ui/node_modules ] || [ ui/package-lock.json -nt ui/node_modules/.package-lock.json ]; then

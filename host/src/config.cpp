@@ -54,10 +54,14 @@ std::string policy_with_script_hashes(std::string_view policy, std::span<const s
 }
 
 std::span<const std::string> http_scope() {
-  static const std::vector<std::string> scope{
-      "https://*." + std::string(kGoogleApisDomain) + "/*",
-      "https://" + std::string(kTokenHost) + "/*",
-  };
+  static const std::vector<std::string> scope = [] {
+    std::vector<std::string> s{
+        "https://*." + std::string(kGoogleApisDomain) + "/*",
+        "https://" + std::string(kTokenHost) + "/*",
+    };
+    for (const std::string& extra : http_scope_additions()) s.push_back(extra);
+    return s;
+  }();
   return scope;
 }
 

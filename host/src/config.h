@@ -58,8 +58,13 @@ inline constexpr WindowConfig kMainWindow{
 
 // ---------------------------------------------------------------- scopes
 
-// URL patterns for the five HTTP commands.
+// URL patterns for the five HTTP commands: the Google addresses, then
+// http_scope_additions().
 [[nodiscard]] std::span<const std::string> http_scope();
+// What a build variant adds to the HTTP scope (host/variants/): nothing in the
+// shipped application; the stand-in server's loopback address in the test
+// build of the cloud backup. Fixed at link time, never by the environment.
+[[nodiscard]] std::span<const std::string> http_scope_additions();
 // URL patterns for open_url: the command scope followed by the global scope.
 [[nodiscard]] std::span<const std::string> opener_scope();
 

@@ -36,8 +36,14 @@ TEST(UrlScope, HttpScopeAllowsOnlyGoogleApisOverHttps) {
       {"", false},
       {"oauth2.googleapis.com/token", false},  // not absolute
       {"https:///token", false},
+      // The cloud-backup tests' stand-in server: only their test build admits it.
+      {"http://127.0.0.1:48213/token", false},
+      {"http://127.0.0.1:48213/drive/v3/files?spaces=appDataFolder", false},
+      {"http://localhost:48213/token", false},
   };
   for (const Row& r : rows) EXPECT_EQ(url_in_scope(r.url, config::http_scope()), r.allowed) << r.url;
+  EXPECT_TRUE(config::http_scope_additions().empty());
+  EXPECT_EQ(config::http_scope().size(), 2u);
 }
 
 TEST(UrlScope, OpenerScopeAllowsWebMailAndPhoneOnly) {

@@ -1,7 +1,9 @@
 // Build step: writes the C++ source of an embedded file table.
 //
-//   qim_embed OUT.cpp PAGE_DIR SCRIPT.js...
+//   qim_embed [--require-index] OUT.cpp PAGE_DIR SCRIPT.js...
 //
+// With --require-index the step fails when PAGE_DIR has no index.html: an
+// application built around such a table could not start.
 // Every file below PAGE_DIR becomes one entry (path "/" + its relative path),
 // compressed as one Brotli stream; each HTML file carries the SHA-256 source
 // expressions of its inline scripts. The scripts become the injected page
@@ -16,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -114,13 +117,22 @@ std::string c_string(std::string_view s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool require_index = argc > 1 && std::string_view(argv[1]) == "--require-index";
+  if (require_index) {
+    --argc;
+    ++argv;
+  }
   if (argc < 3) {
-    fprintf(stderr, "usage: qim_embed OUT.cpp PAGE_DIR [SCRIPT.js...]\n");
+    fprintf(stderr, "usage: qim_embed [--require-index] OUT.cpp PAGE_DIR [SCRIPT.js...]\n");
     return 2;
   }
   fs::path out_path = argv[1];
   fs::path page_dir = argv[2];
   std::vector<fs::path> scripts(argv + 3, argv + argc);
+  if (require_index && !fs::is_regular_file(page_dir / "index.html")) {
+    fprintf(stderr, "qim_embed: error: %s has no index.html; build the page first (make ui)\n", page_dir.c_str());
+    return 1;
+  }
 
   // What the output was made from: path, size and modification time of every input.
   std::vector<fs::path> files;

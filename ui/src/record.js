@@ -236,6 +236,53 @@ export async function saveRecord(rec) {
   }
 }
 
+// ---------------------------------------------------------------- secrets
+
+// Secrets (the sign-in's refresh token) live in the same store file under
+// "secret:" names, beside the record and never inside it: the record, the
+// export file and the backup never carry them.
+const SECRET_PREFIX = 'secret:';
+
+/**
+ * The store's value under "secret:" + name; nothing when it is absent or the
+ * store could not be opened.
+ * @param {string} name
+ * @returns {Promise<unknown>}
+ */
+export async function getSecret(name) {
+  if (!store) return undefined;
+  try {
+    return await store.get(SECRET_PREFIX + name);
+  } catch (err) {
+    console.error('secret read failed', failureMessage(err));
+    return undefined;
+  }
+}
+
+/**
+ * Sets "secret:" + name to `value`, or deletes it when `value` is nothing;
+ * then saves the store file. Without a store handle it does nothing. A store
+ * error is logged (by its message only) and not passed on: the secret then
+ * lasts as long as the page.
+ * @param {string} name
+ * @param {unknown} value
+ * @returns {Promise<void>}
+ */
+export async function setSecret(name, value) {
+  if (!store) return;
+  try {
+    if (value === undefined || value === null) await store.delete(SECRET_PREFIX + name);
+    else await store.set(SECRET_PREFIX + name, value);
+    await store.save();
+  } catch (err) {
+    console.error('secret save failed', failureMessage(err));
+  }
+}
+
+function failureMessage(err) {
+  return err instanceof Error ? err.message : String(err);
+}
+
 /** @type {DataRecord | null} */
 let pendingSave = null;
 /** @type {ReturnType<typeof setTimeout> | null} */
@@ -256,20 +303,29 @@ export function scheduleSave(rec = record) {
   }, SAVE_DELAY_MS);
 }
 
-/** Sends a pending save at once (the page calls this when it is hidden or unloaded). */
+/** @type {Promise<void>} the last save sent */
+let lastSave = Promise.resolve();
+
+/**
+ * Sends a pending save at once (the page calls this when it is hidden,
+ * unloaded or its window is closing).
+ * @returns {Promise<void>} settles when the last save sent has reached the store
+ */
 export function flushSave() {
   if (saveTimer !== null) {
     clearTimeout(saveTimer);
     saveTimer = null;
   }
-  sendPending();
+  return sendPending();
 }
 
 function sendPending() {
-  if (pendingSave === null) return;
+  if (pendingSave === null) return lastSave;
   const rec = pendingSave;
   pendingSave = null;
-  saveRecord(rec); // not awaited: the last save to reach the store wins, and each carries the whole record
+  // Not awaited by the timer: the last save to reach the store wins, and each carries the whole record.
+  lastSave = saveRecord(rec);
+  return lastSave;
 }
 
 // ---------------------------------------------------------------- export and import

@@ -155,10 +155,14 @@ describe('random source', () => {
 });
 
 describe('loading', () => {
-  it('falls back to reading the whole file when the type is not application/wasm', async () => {
+  it('falls back to reading the whole file when the type is not application/wasm', async (t) => {
+    // The fallback's notice is part of what is tested, so it is caught here rather than printed.
+    const warn = t.mock.method(console, 'warn', () => {});
     const response = new Response(moduleBytes(), { headers: { 'Content-Type': 'application/octet-stream' } });
     const fromResponse = await loadCore(response);
     assert.equal(fromResponse.transliterate('Год'), 'God');
+    assert.equal(warn.mock.callCount(), 1);
+    assert.match(String(warn.mock.calls[0].arguments[0]), /^streaming instantiation failed, reading the whole module instead/);
   });
   it('streams a module served as application/wasm', async () => {
     const response = new Response(moduleBytes(), { headers: { 'Content-Type': 'application/wasm' } });

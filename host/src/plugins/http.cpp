@@ -36,6 +36,7 @@ void HttpPlugin::start(Services& services) {
 
 void HttpPlugin::start_in(const std::string& cache_folder) {
   cache_folder_ = cache_folder;
+  if (const char* log = g_getenv("QIM_TEST_HTTP_LOG")) request_log_ = log;
   session_ = soup_session_new();
   soup_session_set_user_agent(session_, (std::string(config::kPackageName) + "/" + std::string(config::kVersion)).c_str());
   std::string jar_path = cache_folder + "/" + std::string(kCookieFile);
@@ -87,6 +88,7 @@ Answer HttpPlugin::fetch(const Call& call) {
   req->url = config->string_or("url", "");
   req->method = config->string_or("method", "GET");
   if (req->url.empty()) return Answer::error(missing_arg("fetch", "clientConfig.url"));
+  log_request(req->method, req->url);
   if (!url_in_scope(req->url, scope_)) return Answer::error(config::url_not_in_http_scope(req->url));
   for (char ch : req->method) {
     if (!g_ascii_isalpha(ch)) return Answer::error("invalid HTTP method: " + req->method);
@@ -117,6 +119,15 @@ Answer HttpPlugin::fetch(const Call& call) {
   uint32_t rid = next_rid_++;
   requests_.emplace(rid, req);
   return Answer::value(json::Value(rid));
+}
+
+void HttpPlugin::log_request(const std::string& method, const std::string& url) {
+  if (request_log_.empty()) return;
+  std::lock_guard lock(mutex_);
+  if (FILE* f = fopen(request_log_.c_str(), "ae")) {
+    fprintf(f, "%s %s\n", method.c_str(), url.c_str());
+    fclose(f);
+  }
 }
 
 Answer HttpPlugin::send(uint32_t rid) {

@@ -51,8 +51,12 @@ class HttpPlugin final : public Plugin {
   Answer fetch(const Call& call);
   Answer send(uint32_t rid);
 
+  // Appends "METHOD URL" to the test-only request log, when there is one.
+  void log_request(const std::string& method, const std::string& url);
+
   std::vector<std::string> scope_;
   std::string cache_folder_;
+  std::string request_log_;  // QIM_TEST_HTTP_LOG=file: every fetch asked for, before the scope check
   SoupSession* session_ = nullptr;
   std::mutex mutex_;
   std::map<uint32_t, std::shared_ptr<Request>> requests_;
