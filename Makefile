@@ -14,7 +14,7 @@ FUZZ_SECONDS ?= 300
 # the locked page tools comes first.
 export PATH := $(CURDIR)/$(BUILD)/node/bin:$(PATH)
 
-.PHONY: all deps build native asan wasm ui host run test bench-webkit test-core test-asan test-wasm test-ui test-host-e2e test-host-asan test-ui-e2e fuzz bench measure-startup measure-first-render compare-strength strength-tables
+.PHONY: all deps build native asan wasm ui host run test bench-webkit test-core test-asan test-wasm test-ui test-host-e2e test-host-asan test-ui-e2e fuzz bench measure-startup measure-first-render compare-strength strength-tables bench-history
 
 all: build
 
@@ -81,6 +81,10 @@ test-ui-e2e:
 # Time from the host's process start to the page's first drawn view.
 measure-first-render: host
 	@QIM_REAL_HOST=$(CURDIR)/$(NATIVE)/host/qim-generator xvfb-run -a node ui/e2e/measure_first_render.mjs
+
+# The History view's list redraw with 5,000 entries of 100 values.
+bench-history: build
+	@QIM_REAL_HOST=$(CURDIR)/$(NATIVE)/host/qim-generator xvfb-run -a node ui/e2e/bench_history.mjs
 
 # Start-up time and peak memory of the host against a bare web view.
 measure-startup: host

@@ -15,7 +15,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libbrotli-dev brotli
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev webkit2gtk-driver
-  xvfb xauth dbus-x11 fonts-noto-color-emoji
+  xvfb xauth dbus-x11 fonts-noto-color-emoji fonts-symbola
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libssl-dev unicode-data bzip2 zbar-tools pngcheck librsvg2-bin
 )

@@ -1,5 +1,6 @@
 // Helpers of the page's end-to-end tests: profiles with a seeded store,
-// the stored record, starting the application, typing and key presses.
+// the stored record, starting the application, typing and key presses,
+// screenshots.
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { Driver, makeProfile, realHost } from '../../host/tests/e2e/driver.mjs';
@@ -48,17 +49,49 @@ export async function typeInto(s, selector, text) {
 }
 
 /**
- * Runs `fn` with a fresh profile and its own WebKitWebDriver; `envOf` gives
- * extra environment for the host from the profile (test switches).
+ * Removes a profile's folder. The web view's helper processes may still be
+ * writing into it after the application has gone, and on a busy machine for
+ * longer than the removal's own retries: it is tried again a little later, and
+ * a temporary folder that still cannot go is left behind.
  */
-export async function withProfile(fn, envOf = () => ({})) {
+async function removeProfile(profile) {
+  for (let attempt = 0; attempt < 3; attempt++) {
+    try {
+      profile.remove();
+      return;
+    } catch {
+      await sleep(1000);
+    }
+  }
+}
+
+/**
+ * Runs `fn` with a fresh profile and its own WebKitWebDriver.
+ * @param {(profile: object, driver: Driver) => Promise<void>} fn
+ * @param {(profile: object) => Record<string, string>} [env] extra environment of the application
+ */
+export async function withProfile(fn, env = () => ({})) {
   const profile = makeProfile();
-  const driver = await Driver.start(profile, envOf(profile));
+  const driver = await Driver.start(profile, env(profile));
   try {
     await fn(profile, driver);
   } finally {
     await driver.stop();
-    profile.remove(); // retries while the web view's helpers finish writing
+    await removeProfile(profile);
   }
 }
 
+
+const SCREENSHOTS = process.env.QIM_SCREENSHOTS || new URL('../../build/e2e/screenshots/', import.meta.url).pathname;
+
+/** Saves a screenshot of the window as `name`.png in build/e2e/screenshots/ (or QIM_SCREENSHOTS). */
+export async function screenshot(s, name) {
+  mkdirSync(SCREENSHOTS, { recursive: true });
+  await s.exec('window.scrollTo(0, 0)');
+  // Windows of tests running side by side overlap on one X display, and a
+  // covered window may not paint: setting its size brings it to the front.
+  await s.setRect({ width: 1000, height: 720 });
+  await sleep(600); // let the copied highlight and the toast fade
+  const png = await s.cmd('GET', '/screenshot');
+  writeFileSync(path.join(SCREENSHOTS, `${name}.png`), Buffer.from(png, 'base64'));
+}

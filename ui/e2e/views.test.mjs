@@ -7,24 +7,9 @@
 //
 //   xvfb-run -a node --test ui/e2e/
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync } from 'node:fs';
-import path from 'node:path';
 import { test } from 'node:test';
 import { eventually } from '../../host/tests/e2e/driver.mjs';
-import { KEY, keys, open, seed, sleep, stored, typeInto, withProfile } from './support.mjs';
-
-const OUTPUT = process.env.QIM_SCREENSHOTS || new URL('../../build/e2e/screenshots/', import.meta.url).pathname;
-
-async function screenshot(s, name) {
-  mkdirSync(OUTPUT, { recursive: true });
-  await s.exec('window.scrollTo(0, 0)');
-  // Windows of tests running side by side overlap on one X display, and a
-  // covered window may not paint: setting its size brings it to the front.
-  await s.setRect({ width: 1000, height: 720 });
-  await sleep(600); // let the copied highlight and the toast fade
-  const png = await s.cmd('GET', '/screenshot');
-  writeFileSync(path.join(OUTPUT, `${name}.png`), Buffer.from(png, 'base64'));
-}
+import { KEY, keys, open, screenshot, seed, stored, typeInto, withProfile } from './support.mjs';
 
 // Records every request text the page builds for a generator that takes
 // `exclude`, by wrapping the page's JSON.stringify (the test's own spy).

@@ -14,8 +14,38 @@ const entry = (n, fields = {}) => ({ id: `e${n}`, ts: 1_700_000_000_000 + n * 60
 /** `count` entries, newest first. */
 const entries = (count) => Array.from({ length: count }, (_, i) => entry(count - i));
 
+/** A stand-in for the window's intersection reports: `scrollToEnd` brings the list's end into sight. */
+let observers;
+class FakeIntersectionObserver {
+  constructor(callback, options) {
+    Object.assign(this, { callback, options, targets: new Set() });
+    observers.push(this);
+  }
+  observe(target) { this.targets.add(target); }
+  unobserve(target) { this.targets.delete(target); }
+  disconnect() { this.targets.clear(); }
+}
+
+/** Reports the observed list ends as in sight until no more is drawn; answers how many reports it took. */
+function scrollToEnd() {
+  let reports = 0;
+  for (let more = true; more && reports < 100;) {
+    more = false;
+    for (const observer of observers) {
+      for (const target of [...observer.targets].filter((t) => t.isConnected)) {
+        more = true;
+        reports += 1;
+        observer.callback([{ target, isIntersecting: true }], observer);
+      }
+    }
+  }
+  return reports;
+}
+
 beforeEach(() => {
   setUpView('history', { nato_spell: () => '[]' });
+  observers = [];
+  vi.stubGlobal('IntersectionObserver', FakeIntersectionObserver);
   render();
 });
 
@@ -43,16 +73,19 @@ const show = (history) => {
 describe('the list rule', () => {
   it('shows the newest 300 of 500 entries; a search narrows all 500, not only those shown', () => {
     show(entries(500));
+    expect(cards()).toHaveLength(200); // a first batch; the rest as the list scrolls
+    expect(scrollToEnd()).toBe(1);
     expect(cards()).toHaveLength(SHOWN_ENTRIES);
     expect(ids()[0]).toBe('v500');
     expect(ids()[299]).toBe('v201');
     expect(count()).toBe('500');
     search('v1');
+    scrollToEnd();
     // v1, v10–v19, v100–v199: all older than the 300 shown before
     expect(ids()).toEqual(['v1', ...Array.from({ length: 10 }, (_, i) => `v${10 + i}`),
       ...Array.from({ length: 100 }, (_, i) => `v${100 + i}`)].sort((a, b) => b.slice(1) - a.slice(1)));
     expect(count()).toBe('500');
-  }, 30_000); // hundreds of cards drawn twice: slow in the test DOM on a busy machine
+  }, 30_000); // hundreds of cards in the test DOM take seconds on a busy machine
 
   it.each([
     ['a value in another case', 'abc', [entry(3, { values: ['xyz', 'ABCdef'] })], ['e3']],
@@ -96,6 +129,25 @@ describe('the list rule', () => {
     expect(ids()).toEqual(['wifi']);
     search('zzz');
     expect(main().querySelector('.history').textContent).toBe('History is empty.');
+  });
+
+  it('draws the list in batches of about 200 values as its end comes into sight', () => {
+    show(Array.from({ length: 10 }, (_, i) => entry(10 - i, { values: Array.from({ length: 90 }, (_, k) => `v${10 - i}-${k}`) })));
+    expect(cards()).toHaveLength(3);
+    expect(main().querySelectorAll('.history-chip')).toHaveLength(270);
+    expect(observers.at(-1).options.rootMargin).toMatch(/^\d+px 0px$/);
+    expect(scrollToEnd()).toBe(3);
+    expect(ids()).toEqual(Array.from({ length: 10 }, (_, i) => `v${10 - i}-0`));
+    expect(main().querySelector('.history').lastChild.className).toBe('history-more');
+    // a new search starts again from its first batch
+    search('-1');
+    expect(cards()).toHaveLength(3);
+  });
+
+  it('without intersection reports the whole list is drawn at once', () => {
+    vi.stubGlobal('IntersectionObserver', undefined);
+    show(entries(350));
+    expect(cards()).toHaveLength(SHOWN_ENTRIES);
   });
 });
 

@@ -42,7 +42,7 @@ describe('Settings view', () => {
       .toEqual([['uk', 'Українська'], ['ru', 'Русский'], ['en', 'English']]);
     expect([...fieldOf('Theme').options].map((o) => o.value)).toEqual(['auto', 'light', 'dark']);
     expect(prefs.querySelector('p.muted').textContent).toBe(msg('storageApp'));
-    expect([backup.querySelector('h3').textContent, backup.querySelector('p').textContent])
+    expect([backup.querySelector('h2, h3').textContent, backup.querySelector('p').textContent])
       .toEqual(['Google Drive', 'Google Drive is not available in this build. Use export/import of a file instead.']);
     expect([...file.querySelectorAll('button')].map((b) => b.textContent)).toEqual(['Export to file', 'Import from file', 'Reset settings']);
     expect(version.textContent).toBe('Qim Generator · core 0.1.3 · app');

@@ -10,6 +10,11 @@ import { record, shell, statsViews } from '../state.js';
 /** The most entries the list shows at once. */
 export const SHOWN_ENTRIES = 300;
 
+/** Values drawn per batch of the list: more than a window shows. */
+const BATCH_VALUES = 200;
+/** How far ahead of the window the next batch is drawn. */
+const LOOK_AHEAD_PX = 400;
+
 /** The views that write history, in the order of the type filter. */
 export const HISTORY_TYPES = Object.freeze(['nick', 'brand', 'word', 'nato', 'morse', 'pass', 'rand']);
 
@@ -106,10 +111,21 @@ function typeLabel(type) {
   return label === key ? type : label;
 }
 
-function entryCard(entry, remove) {
-  const values = entry.values.map(textOf);
+function entryHead(entry, values, remove) {
   const note = textOf(entry.note);
   const type = textOf(entry.type);
+  return el('div', { class: 'history-head' },
+    el('span', { class: `badge ${type}` }, typeLabel(type)),
+    el('span', { class: 'muted small' }, formatDateTime(entry.ts)),
+    note !== '' ? el('span', { class: 'history-note' }, note) : null,
+    el('span', { class: 'history-actions' },
+      el('button', { type: 'button', class: 'mini', title: msg('copyAll'), onclick: () => copyText(values.join('\n')) }, '⧉'),
+      el('button', { type: 'button', class: 'mini', title: msg('delete'), onclick: () => remove(entry.id) }, '✕')));
+}
+
+/** An entry's card: the head line, then one chip per value. */
+function entryCard(entry, remove) {
+  const values = entry.values.map(textOf);
   const chips = document.createElement('div');
   chips.className = 'history-values';
   for (const value of values) {
@@ -119,15 +135,7 @@ function entryCard(entry, remove) {
     chip.textContent = value;
     chips.append(chip);
   }
-  return el('div', { class: 'card history-entry' },
-    el('div', { class: 'history-head' },
-      el('span', { class: `badge ${type}` }, typeLabel(type)),
-      el('span', { class: 'muted small' }, formatDateTime(entry.ts)),
-      note !== '' ? el('span', { class: 'history-note' }, note) : null,
-      el('span', { class: 'history-actions' },
-        el('button', { type: 'button', class: 'mini', title: msg('copyAll'), onclick: () => copyText(values.join('\n')) }, '⧉'),
-        el('button', { type: 'button', class: 'mini', title: msg('delete'), onclick: () => remove(entry.id) }, '✕'))),
-    chips);
+  return el('div', { class: 'card history-entry' }, entryHead(entry, values, remove), chips);
 }
 
 // ---------------------------------------------------------------- view
@@ -151,16 +159,45 @@ export function historyView() {
     draw();
   };
 
+  // The kept entries are drawn in batches as the list is scrolled: with up
+  // to 300 entries of 100 values, drawing every chip at once would take far
+  // longer than a frame. A batch holds about a window's worth of values; the
+  // next one is drawn when the end of the list comes near the window.
+  const more = el('div', { class: 'history-more' });
+  let shown = [];
+  let drawn = 0;
+  const observer = typeof IntersectionObserver === 'function'
+    ? new IntersectionObserver((seen) => {
+      if (seen.some((item) => item.isIntersecting)) drawBatch();
+    }, { rootMargin: `${LOOK_AHEAD_PX}px 0px` })
+    : null;
+
+  function drawBatch() {
+    const cards = document.createDocumentFragment();
+    let budget = BATCH_VALUES;
+    while (drawn < shown.length && (budget > 0 || !observer)) {
+      const entry = shown[drawn++];
+      cards.append(entryCard(entry, remove));
+      budget -= Math.max(1, entry.values.length);
+    }
+    more.before(cards);
+    if (!observer) return;
+    // Observing afresh reports the end's position again, so a list end
+    // that is still in sight after this batch asks for the next one.
+    observer.unobserve(more);
+    if (drawn < shown.length) observer.observe(more);
+  }
+
   function draw() {
     count.textContent = formatNumber(record.history.length);
-    const shown = shownEntries(record.history, type, search);
+    shown = shownEntries(record.history, type, search);
+    drawn = 0;
     if (shown.length === 0) {
       list.replaceChildren(el('p', { class: 'muted' }, msg('historyEmpty')));
       return;
     }
-    const cards = document.createDocumentFragment();
-    for (const entry of shown) cards.append(entryCard(entry, remove));
-    list.replaceChildren(cards);
+    list.replaceChildren(more);
+    drawBatch();
   }
 
   const filter = el('select', { 'aria-label': msg('all') },
