@@ -158,10 +158,10 @@ describe('build switch', () => {
     expect(drive.driveEnabled()).toBe(false);
   });
 
-  it('points the Google addresses at the stand-in only when the build names one', async () => {
+  it('points the HTTP client\'s Google addresses at the stand-in only when the build names one', async () => {
     const { drive } = await setup({ config: { ...ON, standIn: 'http://127.0.0.1:48213' } });
     expect(drive.ENDPOINTS).toEqual({
-      auth: 'http://127.0.0.1:48213/o/oauth2/v2/auth',
+      auth: 'https://accounts.google.com/o/oauth2/v2/auth',
       token: 'http://127.0.0.1:48213/token',
       files: 'http://127.0.0.1:48213/drive/v3/files',
       upload: 'http://127.0.0.1:48213/upload/drive/v3/files',
