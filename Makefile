@@ -37,13 +37,13 @@ wasm: deps
 	@cmake -S . -B $(WASMDIR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/wasm32-wasi.cmake \
 	  -DCMAKE_BUILD_TYPE=Release -DQIM_BUILD_HOST=OFF >/dev/null
 	@cmake --build $(WASMDIR) -j $(JOBS)
-	@mkdir -p ui/src/core && cp $(WASM) ui/src/core/qim_core_bg.wasm
+	@mkdir -p ui/src/core && node tools/strip-wasm-names.mjs $(WASM) ui/src/core/qim_core_bg.wasm
 
 ui: wasm
 	@cd ui && npx vite build --logLevel warn
 
 host: native
-	@cmake --build $(NATIVE) -j $(JOBS) --target qim-generator qim-generator-testpage qim-generator-nopage host_tests
+	@cmake --build $(NATIVE) -j $(JOBS) --target qim-generator qim-generator-testpage qim-generator-nopage host_tests qim_wm_close
 
 build: native wasm ui host
 
@@ -80,13 +80,29 @@ measure-startup: host
 	@cmake --build $(NATIVE) -j $(JOBS) --target qim_bare_view
 	@xvfb-run -a node host/tools/measure_startup.mjs $(NATIVE)/host
 
+# Every core/fuzz/fuzz_<family>.cpp is a target, run with its dictionary of
+# option fields (fuzz_<family>.dict) when there is one. A single input that
+# takes longer than FUZZ_TIMEOUT seconds or more than FUZZ_RSS_MB of memory is
+# a finding. FUZZ_JOBS workers share each target's corpus; FUZZ_RUNS (when
+# set) ends a target after that many inputs instead of FUZZ_SECONDS.
+FUZZ_TIMEOUT ?= 2
+FUZZ_RSS_MB  ?= 2048
+FUZZ_JOBS    ?= 1
+FUZZ_TARGETS ?= $(notdir $(basename $(wildcard core/fuzz/fuzz_*.cpp)))
+
 fuzz: deps
 	@CXX=clang++-14 CC=clang-14 cmake -S . -B $(FUZZDIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIM_FUZZ=ON -DQIM_SANITIZE=ON >/dev/null
 	@cmake --build $(FUZZDIR) -j $(JOBS)
-	@for t in $(FUZZDIR)/core/fuzz_*; do \
-	  echo "== $$t ($(FUZZ_SECONDS) s)"; \
-	  mkdir -p $(FUZZDIR)/corpus/$$(basename $$t); \
-	  $$t -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -print_final_stats=1 $(FUZZDIR)/corpus/$$(basename $$t) || exit 1; \
+	@for name in $(FUZZ_TARGETS); do \
+	  dict=$(CURDIR)/core/fuzz/$$name.dict; logs=$(CURDIR)/$(FUZZDIR)/logs/$$name; \
+	  echo "== $$name ($(if $(FUZZ_RUNS),$(FUZZ_RUNS) inputs,$(FUZZ_SECONDS) s), $(FUZZ_JOBS) worker(s), logs in $$logs)"; \
+	  mkdir -p $(FUZZDIR)/corpus/$$name $$logs; \
+	  ( cd $$logs && $(CURDIR)/$(FUZZDIR)/core/$$name $$( [ -f $$dict ] && echo -dict=$$dict ) \
+	    -timeout=$(FUZZ_TIMEOUT) -rss_limit_mb=$(FUZZ_RSS_MB) -malloc_limit_mb=$(FUZZ_RSS_MB) \
+	    -max_len=4096 -print_final_stats=1 -artifact_prefix=$$logs/ \
+	    $(if $(FUZZ_RUNS),-runs=$(FUZZ_RUNS),-max_total_time=$(FUZZ_SECONDS)) \
+	    $$( [ $(FUZZ_JOBS) -gt 1 ] && echo -jobs=$(FUZZ_JOBS) -workers=$(FUZZ_JOBS) ) \
+	    $(CURDIR)/$(FUZZDIR)/corpus/$$name ) || exit 1; \
 	done
 
 bench: native wasm

@@ -17,7 +17,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev webkit2gtk-driver
   xvfb xauth dbus-x11 fonts-noto-color-emoji
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  libssl-dev unicode-data zbar-tools pngcheck librsvg2-bin
+  libssl-dev unicode-data bzip2 zbar-tools pngcheck librsvg2-bin
 )
 
 # The page's tools run on the Node their lock file allows; when the machine's

@@ -31,6 +31,8 @@ const cases = [
   ['estimate_brands 3 words uk, two keywords', 'estimate_brands', json({ words: 3, lang: 'uk', keywords: 'кава, ключ' }), 30],
   ['estimate_brands blends of five keywords', 'estimate_brands', json({ words: 0, keywords: 'coffee cloud solar polaris sunset' }), 30],
   ['gen_brands count 100 mixed, three keywords', 'gen_brands', json({ count: 100, keywords: 'coffee cloud solar' }), 10],
+  ['gen_passwords random, count 100, length 256', 'gen_passwords', json({ mode: 'random', count: 100, length: 256 }), 2],
+  ['gen_passwords readable, count 100', 'gen_passwords', json({ count: 100 }), 2],
 ];
 
 const inPage = `${glue}

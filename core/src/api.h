@@ -12,5 +12,9 @@
 #include "morse.h"     // morse_encode, morse_decode, morse_table, looks_like_morse
 #include "nato.h"      // nato_spell, nato_table
 #include "nick.h"      // gen_nicknames
+#include "qr.h"        // qr_matrix, qr_wifi, qr_vcard
+#include "password.h"  // gen_passwords
 #include "randnick.h"  // gen_random_nicks
+#include "wallet.h"    // gen_wallet, validate_mnemonic, core_version
+#include "strength/check.h"  // check_password
 #include "word.h"      // gen_words

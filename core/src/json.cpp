@@ -39,7 +39,11 @@ class Reader {
     return true;
   }
 
-  bool string(std::string& out) {
+  // A JSON string, escapes resolved. An unpaired surrogate escape (\ud800
+  // alone, or \udc00) is well-formed JSON but cannot be written as UTF-8: it
+  // is refused for a text that is kept, and taken as U+FFFD for a text that
+  // is only compared or dropped (`lone_surrogates`: keys, skipped values).
+  bool string(std::string& out, bool lone_surrogates = false) {
     out.clear();
     if (!eat('"')) return false;
     while (pos_ < s_.size()) {
@@ -64,14 +68,18 @@ class Reader {
           std::uint32_t unit;
           if (!hex4(unit)) return false;
           char32_t c32 = unit;
-          if (unit >= 0xD800 && unit <= 0xDBFF) {
-            std::uint32_t low;
-            if (s_.substr(pos_, 2) != "\\u") return false;
-            pos_ += 2;
-            if (!hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
-            c32 = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-          } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-            return false;
+          if (unit >= 0xD800 && unit <= 0xDFFF) {
+            const std::size_t after = pos_;
+            std::uint32_t low = 0;
+            const bool paired = unit <= 0xDBFF && s_.substr(pos_, 2) == "\\u" && (pos_ += 2, hex4(low)) &&
+                                low >= 0xDC00 && low <= 0xDFFF;
+            if (paired) {
+              c32 = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+            } else {
+              if (!lone_surrogates) return false;
+              pos_ = after;  // whatever follows is read on its own
+              c32 = 0xFFFD;
+            }
           }
           utf8::append(out, c32);
           break;
@@ -125,7 +133,7 @@ class Reader {
           ++pos_;
           if (eat('}')) break;
           open.push_back('{');
-          if (!string(scratch) || !eat(':')) return false;
+          if (!string(scratch, true) || !eat(':')) return false;
           continue;
         case '[':
           ++pos_;
@@ -133,7 +141,7 @@ class Reader {
           open.push_back('[');
           continue;
         case '"':
-          if (!string(scratch)) return false;
+          if (!string(scratch, true)) return false;
           break;
         case 't':
           if (!literal("true")) return false;
@@ -153,7 +161,7 @@ class Reader {
       for (;;) {
         if (open.empty()) return true;
         if (eat(',')) {
-          if (open.back() == '{' && (!string(scratch) || !eat(':'))) return false;
+          if (open.back() == '{' && (!string(scratch, true) || !eat(':'))) return false;
           break;
         }
         if (!eat(open.back() == '{' ? '}' : ']')) return false;
@@ -234,7 +242,7 @@ bool read_object(Reader& r, std::span<const Field> fields) {
   if (r.eat('}')) return true;
   std::string key;
   do {
-    if (!r.string(key) || !r.eat(':')) return false;
+    if (!r.string(key, true) || !r.eat(':')) return false;  // such a key names no field
     std::size_t i = 0;
     while (i < fields.size() && fields[i].name() != key) ++i;
     if (i == fields.size()) {

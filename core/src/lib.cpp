@@ -44,7 +44,7 @@ constexpr std::string_view no_cyr_smalls = "aceiopxy";
 // Roots matched anywhere inside the letters and digits of a text: English
 // obscenities, sexual terms and slurs, and Russian and Ukrainian obscenities
 // in Latin transliteration (in their common spellings).
-constexpr std::array<std::string_view, 96> rude_roots = {
+constexpr std::array<std::string_view, 108> rude_roots = {
     "fuck",   "fvck",    "phuck",   "fuq",     "fck",     "shit",    "bitch",   "biatch",
     "cunt",   "pussy",   "penis",   "vagina",  "whore",   "slut",    "bastard", "asshole",
     "arsehole", "wanker", "twat",   "bollock", "porn",    "hentai",  "dildo",   "blowjob",
@@ -57,18 +57,26 @@ constexpr std::array<std::string_view, 96> rude_roots = {
     "gandon", "gondon",  "pidor",   "pidar",   "shluh",   "shlyuh",  "shliuh",  "shlukh",
     "ublyud", "ubliud",  "dermo",   "govno",   "gavno",   "zhopa",   "trahat",  "trakhat",
     "traxat", "droch",   "kurva",   "shalav",  "katsap",  "kacap",   "zhid",    "hohol",
+    // The core's own transliteration of the Cyrillic roots above where it is
+    // spelt differently (х as kh, и as y in the Ukrainian reading, г as h):
+    // Cyrillic texts are checked through that transliteration.
+    "pysda",  "ebany",   "mudyl",   "handon",  "hondon",  "pydor",   "pydar",   "shlyukh",
+    "hovno",  "havno",   "zhyd",    "khokhol",
 };
 
 // Short words matched only as whole words, since most also occur innocently
 // inside longer ones: obscenities, insults, sexual and body words, slurs, a
 // few mild put-downs and names of extremist groups.
-constexpr std::array<std::string_view, 56> rude_words = {
+constexpr std::array<std::string_view, 60> rude_words = {
     "ass",   "arse",  "cum",   "tit",   "tits",  "cock",  "dick",  "fag",   "homo",  "dyke",
     "nig",   "spic",  "chink", "gook",  "kike",  "jap",   "paki",  "coon",  "wop",   "sex",
     "boob",  "boobs", "nude",  "anal",  "anus",  "shag",  "prick", "piss",  "crap",  "turd",
     "idiot", "moron", "loser", "noob",  "dumb",  "nazi",  "isis",  "kkk",   "hoe",   "thot",
     "milf",  "suka",  "loh",   "lokh",  "chmo",  "kozel", "durak", "dura",  "urod",  "tupoy",
     "pidr",  "mraz",  "tvar",  "sosi",  "hren",  "zad",
+    // The core's transliteration of хрен, and of the roots ебат, ебал and
+    // ебан, which as roots would also match debate, rebalance and Lebanon.
+    "khren", "ebat",  "ebal",  "eban",
 };
 
 constexpr std::size_t shortest_rude_word =

@@ -89,8 +89,23 @@
     entry.fn(message);
   }
 
+  // Work the page does before its window closes (a pending save). The host
+  // calls closeRequested when the window is asked to close and ends once the
+  // answer settles, or after a bounded wait.
+  const closeHooks = new Set();
+
+  function onCloseRequested(fn) {
+    closeHooks.add(fn);
+    return () => closeHooks.delete(fn);
+  }
+
+  function closeRequested() {
+    const runs = [...closeHooks].map((fn) => new Promise((resolve) => resolve(fn())));
+    return Promise.allSettled(runs).then(() => null);
+  }
+
   Object.defineProperty(globalThis, '__QIM_HOST__', {
-    value: Object.freeze({ invoke, callback, unregisterCallback, deliver }),
+    value: Object.freeze({ invoke, callback, unregisterCallback, deliver, onCloseRequested, closeRequested }),
     enumerable: false,
     writable: false,
     configurable: false,

@@ -3,7 +3,9 @@
 // entry point that answers a call exactly once.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <span>
@@ -72,6 +74,15 @@ class Plugin {
     return Answer::error("unsupported command: plugin:" + std::string(name()) + "|" + std::string(command));
   }
 };
+
+// A number the page sent, when it is a whole number within [lo, hi] (checked
+// before any conversion: NaN, infinities and fractions answer nothing).
+[[nodiscard]] inline std::optional<int64_t> whole_number(const json::Value* v, int64_t lo, int64_t hi) {
+  if (!v || !v->is_number()) return std::nullopt;
+  double d = v->as_number();
+  if (!(d >= static_cast<double>(lo) && d <= static_cast<double>(hi)) || d != std::floor(d)) return std::nullopt;
+  return static_cast<int64_t>(d);
+}
 
 // The error text for a missing or mistyped argument.
 [[nodiscard]] inline std::string missing_arg(std::string_view command, std::string_view arg) {

@@ -3,6 +3,8 @@
 #include <glib.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -145,27 +147,62 @@ std::optional<std::string> normalize_path(std::string_view path) {
   return out.empty() ? "/" : out;
 }
 
-std::string resolve_links(const std::string& normalized) {
-  // Walk up until a prefix exists, resolve it, and put the rest back on.
-  std::string head = normalized;
-  std::string tail;
-  for (;;) {
-    char buf[PATH_MAX];
-    if (realpath(head.c_str(), buf)) {
-      std::string out = buf;
-      if (!tail.empty()) out += (out == "/" ? tail.substr(1) : tail);
-      return out;
+std::optional<std::string> resolve_links(const std::string& normalized) {
+  // Component by component: every symbolic link that exists, dangling or not,
+  // is replaced by its target; from the first missing component on, the rest
+  // is taken as written.
+  std::vector<std::string> todo;  // reversed: the next component is at the back
+  auto push_parts = [&todo](std::string_view path) {
+    std::vector<std::string> parts;
+    size_t i = 0;
+    while (i < path.size()) {
+      size_t j = path.find('/', i);
+      if (j == std::string_view::npos) j = path.size();
+      if (j > i) parts.emplace_back(path.substr(i, j - i));
+      i = j + 1;
     }
-    size_t slash = head.rfind('/');
-    if (slash == std::string::npos || head == "/") return normalized;
-    tail = head.substr(slash) + tail;
-    head = slash == 0 ? "/" : head.substr(0, slash);
+    todo.insert(todo.end(), parts.rbegin(), parts.rend());
+  };
+  push_parts(normalized);
+  std::string done;  // "" is the root
+  bool exists = true;
+  int links = 0;
+  while (!todo.empty()) {
+    std::string part = std::move(todo.back());
+    todo.pop_back();
+    if (part == ".") continue;
+    if (part == "..") {
+      done.resize(done.rfind('/') == std::string::npos ? 0 : done.rfind('/'));
+      continue;
+    }
+    std::string next = done + "/" + part;
+    if (exists) {
+      struct stat st;
+      if (lstat(next.c_str(), &st) != 0) {
+        exists = false;
+      } else if (S_ISLNK(st.st_mode)) {
+        char buf[PATH_MAX];
+        ssize_t n = readlink(next.c_str(), buf, sizeof buf - 1);
+        if (n < 0 || ++links > 40) return std::nullopt;  // unreadable link or a loop
+        std::string_view target(buf, static_cast<size_t>(n));
+        if (target.starts_with('/')) done.clear();
+        push_parts(target);
+        continue;
+      }
+    }
+    done = std::move(next);
   }
+  return done.empty() ? "/" : done;
 }
 
 void PathScope::allow_tree(std::string folder) {
   std::lock_guard lock(mutex_);
   if (auto n = normalize_path(folder)) trees_.push_back(*n);
+}
+
+void PathScope::deny_tree(std::string folder) {
+  std::lock_guard lock(mutex_);
+  if (auto n = normalize_path(folder)) denied_.push_back(*n);
 }
 
 void PathScope::allow_file(std::string path) {
@@ -195,19 +232,28 @@ std::optional<std::string> PathScope::check(std::string_view requested) const {
   }
   auto lexical = normalize_path(path);
   if (!lexical) return std::nullopt;
-  std::string real = resolve_links(*lexical);
+  auto real = resolve_links(*lexical);
+  if (!real) return std::nullopt;
 
   std::lock_guard lock(mutex_);
+  auto resolved = [](const std::string& p) { return resolve_links(p).value_or(p); };
   auto allowed = [&](const std::string& p, bool resolve) {
     for (const std::string& t : trees_) {
-      if (inside(p, resolve ? resolve_links(t) : t)) return true;
+      if (inside(p, resolve ? resolved(t) : t)) return true;
     }
     for (const std::string& f : files_) {
-      if (p == (resolve ? resolve_links(f) : f)) return true;
+      if (p == (resolve ? resolved(f) : f)) return true;
     }
     return false;
   };
-  if (!allowed(*lexical, false) || !allowed(real, true)) return std::nullopt;
+  auto denied = [&](const std::string& p, bool resolve) {
+    for (const std::string& t : denied_) {
+      if (inside(p, resolve ? resolved(t) : t)) return true;
+    }
+    return false;
+  };
+  if (!allowed(*lexical, false) || !allowed(*real, true)) return std::nullopt;
+  if (denied(*lexical, false) || denied(*real, true)) return std::nullopt;
   return real;
 }
 

@@ -32,24 +32,30 @@ class PathScope {
   void allow_tree(std::string folder);
   // Exactly this path.
   void allow_file(std::string path);
+  // The folder and everything below it stay out, whatever is allowed.
+  void deny_tree(std::string folder);
 
   // The absolute, normalised path to act on when `requested` (an absolute path
   // or a file: URL) lies in the scope both as written, with "." and ".."
-  // resolved, and after following symbolic links; nothing otherwise.
+  // resolved, and after following symbolic links (dangling ones too: a link
+  // whose target does not exist yet stands for that target); nothing
+  // otherwise. The answer holds no symbolic link.
   [[nodiscard]] std::optional<std::string> check(std::string_view requested) const;
 
  private:
   mutable std::mutex mutex_;
   std::vector<std::string> trees_;
   std::vector<std::string> files_;
+  std::vector<std::string> denied_;
 };
 
 // "/a/./b/../c" -> "/a/c"; ".." at the root stays at the root. The input must
 // be absolute; answers nothing otherwise.
 [[nodiscard]] std::optional<std::string> normalize_path(std::string_view path);
 
-// The path with symbolic links resolved as far as it exists; the part that
-// does not exist yet is appended unchanged. The input must be normalised.
-[[nodiscard]] std::string resolve_links(const std::string& normalized);
+// The path with every symbolic link resolved (a dangling link by its
+// target); the part that does not exist yet is appended unchanged. Nothing
+// for a link loop or an unreadable link. The input must be absolute.
+[[nodiscard]] std::optional<std::string> resolve_links(const std::string& normalized);
 
 }  // namespace qim

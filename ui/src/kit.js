@@ -156,9 +156,22 @@ function locale() {
 export function formatDateTime(ms) {
   const date = new Date(Number(ms));
   if (Number.isNaN(date.getTime())) return '';
-  return new Intl.DateTimeFormat(locale(), {
-    year: 'numeric', month: '2-digit', day: '2-digit', hour: '2-digit', minute: '2-digit', second: '2-digit',
-  }).format(date);
+  return dateTimeFormat(locale()).format(date);
+}
+
+// Building a formatter costs far more than using one, and the History view
+// formats up to 300 times per keystroke.
+const dateTimeFormats = new Map();
+
+function dateTimeFormat(tag) {
+  let format = dateTimeFormats.get(tag);
+  if (!format) {
+    format = new Intl.DateTimeFormat(tag, {
+      year: 'numeric', month: '2-digit', day: '2-digit', hour: '2-digit', minute: '2-digit', second: '2-digit',
+    });
+    dateTimeFormats.set(tag, format);
+  }
+  return format;
 }
 
 /** A number with the digit grouping of the record's language. */

@@ -13,6 +13,8 @@ import { record, setCore, setRecord } from './state.js';
 const FAILED = 'Failed to start: ';
 
 function registerSaveFlush() {
+  // In the application, the host waits for this flush before the window closes.
+  globalThis.__QIM_HOST__?.onCloseRequested?.(() => flushSave());
   window.addEventListener('pagehide', () => flushSave());
   window.addEventListener('beforeunload', () => flushSave());
   document.addEventListener('visibilitychange', () => {

@@ -303,20 +303,29 @@ export function scheduleSave(rec = record) {
   }, SAVE_DELAY_MS);
 }
 
-/** Sends a pending save at once (the page calls this when it is hidden or unloaded). */
+/** @type {Promise<void>} the last save sent */
+let lastSave = Promise.resolve();
+
+/**
+ * Sends a pending save at once (the page calls this when it is hidden,
+ * unloaded or its window is closing).
+ * @returns {Promise<void>} settles when the last save sent has reached the store
+ */
 export function flushSave() {
   if (saveTimer !== null) {
     clearTimeout(saveTimer);
     saveTimer = null;
   }
-  sendPending();
+  return sendPending();
 }
 
 function sendPending() {
-  if (pendingSave === null) return;
+  if (pendingSave === null) return lastSave;
   const rec = pendingSave;
   pendingSave = null;
-  saveRecord(rec); // not awaited: the last save to reach the store wins, and each carries the whole record
+  // Not awaited by the timer: the last save to reach the store wins, and each carries the whole record.
+  lastSave = saveRecord(rec);
+  return lastSave;
 }
 
 // ---------------------------------------------------------------- export and import

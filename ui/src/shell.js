@@ -6,7 +6,7 @@ import { el, formatNumber, sumCounters, toast } from './kit.js';
 import { logoElement } from './logo.js';
 import { msg } from './messages.js';
 import { scheduleSave } from './record.js';
-import { record, setShellHooks } from './state.js';
+import { record, setShellHooks, statsViews } from './state.js';
 import { isHost } from './host/bridge.js';
 import { nickView } from './views/nick.js';
 import { brandView } from './views/brand.js';
@@ -48,8 +48,7 @@ export const viewTable = Object.freeze([
   { id: 'settings', icon: '⚙️', view: settingsView },
 ]);
 
-/** The views whose counters are shown by name (the title row's count, the history's table). */
-export const statsViews = Object.freeze(['nick', 'brand', 'word', 'nato', 'pass', 'wallet']);
+export { statsViews };
 
 /** Whether the desktop host's script bridge is present (fixed at load). */
 export const isApp = isHost();

@@ -32,6 +32,9 @@ export function setCore(loaded) {
   core = loaded;
 }
 
+/** The views whose counters are shown by name (the title row's count, the history's table). */
+export const statsViews = Object.freeze(['nick', 'brand', 'word', 'nato', 'pass', 'wallet']);
+
 /** Each view's last results, by view id; memory only, kept across navigation. */
 export const results = new Map();
 

@@ -317,6 +317,11 @@ describe('result widgets', () => {
       nato_spell: (text) => JSON.stringify([...text].map((ch) => ({
         ch, word: ch === 'A' ? 'Alfa' : '?', kind: ch === 'A' ? 'upper' : 'other',
       }))),
+      check_password: () => JSON.stringify({
+        score: 3, length: 8, guesses_log10: 9, bits: 30, lower: true, upper: true, digits: true, symbols: true,
+        scenarios: [], warning: null, suggestions: [], found: [],
+      }),
+      transliterate: (text) => text,
     });
   });
 
@@ -342,9 +347,11 @@ describe('result widgets', () => {
     expect(first.querySelector('.nato-line')).toBeNull();
 
     first.querySelectorAll('button')[1].click();
-    expect(pendingCheck).toBe('Apple#12');
     expect(record.settings.tab).toBe('check');
     expect(document.querySelector('.tab.active').textContent).toContain('Check');
+    // the Check view took the handed-over password and cleared it
+    expect(document.querySelector('main input.big').value).toBe('Apple#12');
+    expect(pendingCheck).toBeNull();
   });
 
   it('a value click goes to the pick callback instead of copying', () => {

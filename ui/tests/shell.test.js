@@ -1,4 +1,6 @@
 // @vitest-environment happy-dom
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 vi.mock('../src/host/store.js', () => ({ load: vi.fn() }));
@@ -7,7 +9,8 @@ vi.mock('../src/host/opener.js', () => ({ openUrl: vi.fn(async () => {}) }));
 import { el, toast } from '../src/kit.js';
 import { setLanguage } from '../src/messages.js';
 import { freshRecord } from '../src/record.js';
-import { record, setRecord } from '../src/state.js';
+import { loadCore } from '../src/core/qim-core.js';
+import { record, setCore, setRecord } from '../src/state.js';
 import { applyTheme, currentView, render, statsViews, updateStats, viewTable } from '../src/shell.js';
 
 beforeEach(() => {
@@ -35,7 +38,8 @@ describe('viewTable', () => {
     expect(statsViews).toEqual(['nick', 'brand', 'word', 'nato', 'pass', 'wallet']);
   });
 
-  it('every view draws without failing on a fresh record', () => {
+  it('every view draws without failing on a fresh record', async () => {
+    setCore(await loadCore(readFileSync(path.resolve(__dirname, '../src/core/qim_core_bg.wasm'))));
     for (const row of viewTable) {
       record.settings.tab = row.id;
       render();

@@ -14,6 +14,7 @@
 
 #include "api.h"
 #include "platform.h"
+#include "wasm_heap.h"
 
 #define QIM_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
@@ -40,14 +41,26 @@ class Arg {
   Arg(char* data, std::uint32_t size) : data_(data), size_(size) {}
   Arg(const Arg&) = delete;
   Arg& operator=(const Arg&) = delete;
+  // Arguments may be secrets (passwords, passphrases, phrases): wiped
+  // before the block goes back to the heap.
   ~Arg() {
-    if (size_ != 0) std::free(data_);
+    if (size_ != 0) qim::wipe(data_, size_), std::free(data_);
   }
   std::string_view view() const { return {size_ != 0 ? data_ : "", size_}; }
 
  private:
   char* data_;
   std::uint32_t size_;
+};
+
+// Links the blocks of one exported call (wasm_heap.h); declared first, so
+// that it ends after the answer is written and the arguments are released.
+class CallScope {
+ public:
+  CallScope() { qim::platform::begin_call(); }
+  CallScope(const CallScope&) = delete;
+  CallScope& operator=(const CallScope&) = delete;
+  ~CallScope() { qim::platform::end_call(); }
 };
 
 struct ReturnArea {
@@ -62,6 +75,10 @@ void answer(ReturnArea* ret, const std::string& text) {
   ret->address = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(block));
   ret->size = size;
 }
+
+// A secret answer: copied into the caller's block; the core's own copy is
+// wiped when the temporary goes.
+void answer(ReturnArea* ret, const qim::SecretText& text) { answer(ret, text.str()); }
 
 }  // namespace
 
@@ -105,6 +122,11 @@ QIM_EXPORT(core_stack) std::uint32_t core_stack(std::int32_t delta) {
   return sp;
 }
 
+// After a call that stopped (the page caught its error): releases every
+// block the call had allocated. The caller still releases the argument
+// blocks it handed over, which the stopped call never reached.
+QIM_EXPORT(core_release) void core_release() { qim::platform::release_call_blocks(); }
+
 extern "C" void __wasm_call_ctors();
 
 // Run once after instantiation.
@@ -113,19 +135,39 @@ QIM_EXPORT(core_start) void core_start() { __wasm_call_ctors(); }
 // ---- Exported functions, one line each ----
 
 #define QIM_TEXT_0(fn) \
-  QIM_EXPORT(fn) void fn##_export(ReturnArea* ret) { answer(ret, qim::fn()); }
+  QIM_EXPORT(fn) void fn##_export(ReturnArea* ret) {                          \
+    const CallScope scope;                                                    \
+    answer(ret, qim::fn());                                                   \
+  }
 #define QIM_TEXT_1(fn)                                                        \
   QIM_EXPORT(fn) void fn##_export(ReturnArea* ret, char* p0, std::uint32_t n0) { \
+    const CallScope scope;                                                    \
     const Arg a0(p0, n0);                                                     \
     answer(ret, qim::fn(a0.view()));                                          \
   }
 #define QIM_TEXT_2(fn)                                                                                 \
   QIM_EXPORT(fn) void fn##_export(ReturnArea* ret, char* p0, std::uint32_t n0, char* p1, std::uint32_t n1) { \
+    const CallScope scope;                                                                             \
     const Arg a0(p0, n0), a1(p1, n1);                                                                  \
     answer(ret, qim::fn(a0.view(), a1.view()));                                                        \
   }
+#define QIM_TEXT_3_FLAG(fn)                                                                              \
+  QIM_EXPORT(fn)                                                                                         \
+  void fn##_export(ReturnArea* ret, char* p0, std::uint32_t n0, char* p1, std::uint32_t n1, char* p2,     \
+                   std::uint32_t n2, std::uint32_t flag) {                                               \
+    const Arg a0(p0, n0), a1(p1, n1), a2(p2, n2);                                                        \
+    answer(ret, qim::fn(a0.view(), a1.view(), a2.view(), flag));                                         \
+  }
+#define QIM_TEXT_5(fn)                                                                                   \
+  QIM_EXPORT(fn)                                                                                         \
+  void fn##_export(ReturnArea* ret, char* p0, std::uint32_t n0, char* p1, std::uint32_t n1, char* p2,     \
+                   std::uint32_t n2, char* p3, std::uint32_t n3, char* p4, std::uint32_t n4) {           \
+    const Arg a0(p0, n0), a1(p1, n1), a2(p2, n2), a3(p3, n3), a4(p4, n4);                                \
+    answer(ret, qim::fn(a0.view(), a1.view(), a2.view(), a3.view(), a4.view()));                         \
+  }
 #define QIM_FLAG_1(fn)                                                \
   QIM_EXPORT(fn) std::uint32_t fn##_export(char* p0, std::uint32_t n0) { \
+    const CallScope scope;                                            \
     const Arg a0(p0, n0);                                             \
     return qim::fn(a0.view()) ? 1 : 0;                                \
   }
@@ -143,3 +185,11 @@ QIM_FLAG_1(looks_like_morse)
 QIM_TEXT_1(nato_spell)
 QIM_TEXT_0(nato_table)
 QIM_TEXT_1(gen_random_nicks)
+QIM_TEXT_1(gen_wallet)
+QIM_FLAG_1(validate_mnemonic)
+QIM_TEXT_0(core_version)
+QIM_TEXT_2(check_password)
+QIM_TEXT_2(qr_matrix)
+QIM_TEXT_3_FLAG(qr_wifi)
+QIM_TEXT_5(qr_vcard)
+QIM_TEXT_1(gen_passwords)

@@ -12,6 +12,16 @@ namespace qim {
 
 namespace {
 
+// How long a close request waits for the page to flush its pending changes.
+constexpr guint kCloseWaitMs = 2000;
+
+// Runs the page's close hooks (the bridge's closeRequested) and answers once
+// their work has settled.
+constexpr char kCloseScript[] =
+    "const host = globalThis.__QIM_HOST__;"
+    "if (host && typeof host.closeRequested === 'function') await host.closeRequested();"
+    "return true;";
+
 // ---------------------------------------------------------------- main-thread tasks
 
 gboolean run_task(gpointer data) {
@@ -238,8 +248,12 @@ class Host final : public GtkHost {
 
     std::string data_dir = folders_.data + "/webview";
     std::string cache_dir = folders_.cache + "/webview";
-    WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
-        "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
+    // Without the user's folders the web view keeps nothing on disk.
+    WebKitWebsiteDataManager* data =
+        folders_.data.empty() || folders_.cache.empty()
+            ? webkit_website_data_manager_new_ephemeral()
+            : webkit_website_data_manager_new("base-data-directory", data_dir.c_str(), "base-cache-directory",
+                                              cache_dir.c_str(), nullptr);
     context_ = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data, nullptr));
     g_object_unref(data);
     if (!context_) return "cannot create the web context";
@@ -277,7 +291,7 @@ class Host final : public GtkHost {
                      }),
                      this);
     g_signal_connect(view_, "close", G_CALLBACK(+[](WebKitWebView*, gpointer self) {
-                       static_cast<Host*>(self)->quit();
+                       static_cast<Host*>(self)->request_close();
                      }),
                      this);
 
@@ -296,7 +310,7 @@ class Host final : public GtkHost {
     gtk_window_set_decorated(window_, wc.decorations);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     g_signal_connect(window_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
-                       static_cast<Host*>(self)->quit();
+                       static_cast<Host*>(self)->request_close();
                        return TRUE;
                      }),
                      this);
@@ -319,6 +333,12 @@ class Host final : public GtkHost {
   }
 
   void close() override {
+    if (close_timer_) g_source_remove(close_timer_);
+    close_timer_ = 0;
+    if (close_cancel_) {
+      g_cancellable_cancel(close_cancel_);
+      g_clear_object(&close_cancel_);
+    }
     main_window_.reset();
     if (window_) {
       gtk_widget_destroy(GTK_WIDGET(window_));
@@ -334,8 +354,41 @@ class Host final : public GtkHost {
     if (loop_) g_main_loop_quit(loop_);
   }
 
+  // The window is asked to close (by the window manager, the web view or a
+  // stop signal): the page first flushes what it has not saved yet (its close
+  // hooks, whose store calls this loop still serves), then the loop ends. A
+  // page that does not answer within kCloseWaitMs does not keep it open.
+  void request_close() {
+    if (closing_) return;
+    closing_ = true;
+    if (!loop_ || !view_) return quit();
+    close_cancel_ = g_cancellable_new();
+    close_timer_ = g_timeout_add(kCloseWaitMs, +[](gpointer self) -> gboolean {
+      auto* host = static_cast<Host*>(self);
+      host->close_timer_ = 0;
+      host->quit();
+      return G_SOURCE_REMOVE;
+    }, this);
+    webkit_web_view_call_async_javascript_function(
+        view_, kCloseScript, -1, nullptr, nullptr, nullptr, close_cancel_,
+        +[](GObject* view, GAsyncResult* result, gpointer self) {
+          GError* error = nullptr;
+          JSCValue* value =
+              webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+          if (value) g_object_unref(value);
+          bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+          g_clear_error(&error);
+          if (cancelled) return;  // the host is closing the window itself
+          auto* host = static_cast<Host*>(self);
+          if (host->close_timer_) g_source_remove(host->close_timer_);
+          host->close_timer_ = 0;
+          host->quit();
+        },
+        this);
+  }
+
   static gboolean on_stop_signal(gpointer self) {
-    static_cast<Host*>(self)->quit();
+    static_cast<Host*>(self)->request_close();
     return G_SOURCE_CONTINUE;
   }
 
@@ -551,6 +604,9 @@ class Host final : public GtkHost {
   std::unique_ptr<GtkMainWindow> main_window_;
   GMainLoop* loop_ = nullptr;
   bool stop_requested_ = false;
+  bool closing_ = false;
+  guint close_timer_ = 0;
+  GCancellable* close_cancel_ = nullptr;
   std::vector<guint> signal_sources_;
 };
 

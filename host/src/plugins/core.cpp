@@ -117,15 +117,15 @@ void EventPlugin::run(Call call, Reply reply) {
     return reply(Answer::error(missing_arg(call.command, "event")));
   }
   if (call.command == "listen") {
-    const json::Value* handler = call.args.find("handler");
-    if (!handler || !handler->is_number()) return reply(Answer::error(missing_arg("listen", "handler")));
-    uint32_t id = hub_.listen(event->as_string(), static_cast<uint32_t>(handler->as_number()));
+    auto handler = whole_number(call.args.find("handler"), 0, UINT32_MAX);
+    if (!handler) return reply(Answer::error(missing_arg("listen", "handler")));
+    uint32_t id = hub_.listen(event->as_string(), static_cast<uint32_t>(*handler));
     return reply(Answer::value(json::Value(id)));
   }
   if (call.command == "unlisten") {
-    const json::Value* id = call.args.find("id");
-    if (!id || !id->is_number()) return reply(Answer::error(missing_arg("unlisten", "id")));
-    hub_.unlisten(event->as_string(), static_cast<uint32_t>(id->as_number()));
+    auto id = whole_number(call.args.find("id"), 0, UINT32_MAX);
+    if (!id) return reply(Answer::error(missing_arg("unlisten", "id")));
+    hub_.unlisten(event->as_string(), static_cast<uint32_t>(*id));
     return reply(Answer::value(json::Value()));
   }
   if (call.command == "emit" && services_) {

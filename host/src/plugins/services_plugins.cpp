@@ -84,7 +84,15 @@ void DialogPlugin::run(Call call, Reply reply) {
 
 std::span<const std::string_view> FsPlugin::allowed() const { return kFs; }
 
-void FsPlugin::start(Services& services) { scope_.allow_tree(services.folders().documents); }
+void FsPlugin::start(Services& services) {
+  const Folders& f = services.folders();
+  // The application's own files (the store, the window state, the cookie
+  // jar) are never the page's to read or write through file commands.
+  for (const std::string* own : {&f.data, &f.config, &f.cache}) {
+    if (!own->empty()) scope_.deny_tree(*own);
+  }
+  if (!f.documents.empty()) scope_.allow_tree(f.documents);
+}
 
 Answer FsPlugin::answer(const Call& call) {
   const std::string& c = call.command;
@@ -95,8 +103,9 @@ Answer FsPlugin::answer(const Call& call) {
   if (!target) return Answer::error(config::forbidden_path(path->as_string()));
 
   if (c == "read_text_file") {
-    auto text = read_whole_file(*target);
-    if (!text) return Answer::error("failed to read " + path->as_string() + ": " + os_error(errno));
+    std::string error;
+    auto text = read_file_beneath(*target, &error);
+    if (!text) return Answer::error("failed to read " + path->as_string() + ": " + error);
     return Answer::plain(std::move(*text));
   }
   std::string content;
@@ -205,9 +214,11 @@ void WindowStatePlugin::run(Call call, Reply reply) {
     const json::Value* label = string_arg(call.args, "label");
     if (!label) return reply(Answer::error(missing_arg("restore_state", "label")));
     const json::Value* flags = call.args.find("flags");
+    auto mask = whole_number(flags, 0, UINT32_MAX);
+    if (flags && flags->is_number() && !mask) return reply(Answer::error(missing_arg("restore_state", "flags")));
     Window* w = services_ ? services_->window(label->as_string()) : nullptr;
     if (!w) return reply(Answer::error("window not found: " + label->as_string()));
-    restore(*w, flags && flags->is_number() ? static_cast<unsigned>(flags->as_number()) & kStateAll : kStateAll);
+    restore(*w, mask ? static_cast<unsigned>(*mask) & kStateAll : kStateAll);
     return reply(Answer::value(json::Value()));
   }
   reply(unsupported(call.command));

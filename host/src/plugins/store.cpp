@@ -28,11 +28,11 @@ bool valid_store_path(std::string_view p) {
 // missing, unreadable or not a JSON object. `kept` says whether the file held
 // something that a save must not destroy.
 json::Object read_store(const std::string& file, bool* keep) {
-  bool missing = false;
-  auto text = read_whole_file(file, &missing);
+  ReadError error;
+  auto text = read_whole_file(file, &error);
   *keep = false;
   if (!text) {
-    *keep = !missing;
+    *keep = !error.missing;
     return {};
   }
   auto parsed = json::parse(*text);
@@ -55,9 +55,10 @@ std::shared_ptr<StorePlugin::Store> StorePlugin::find(const json::Value& args, s
     *error = missing_arg("store", "rid");
     return nullptr;
   }
+  auto id = whole_number(rid, 0, UINT32_MAX);
   std::lock_guard lock(mutex_);
-  auto it = stores_.find(static_cast<uint32_t>(rid->as_number()));
-  if (it == stores_.end() || rid->as_number() != static_cast<double>(it->first)) {
+  auto it = id ? stores_.find(static_cast<uint32_t>(*id)) : stores_.end();
+  if (it == stores_.end()) {
     *error = "store not found: resource id " + json::write(*rid);
     return nullptr;
   }
@@ -66,7 +67,10 @@ std::shared_ptr<StorePlugin::Store> StorePlugin::find(const json::Value& args, s
 
 std::optional<std::string> StorePlugin::save(Store& s) {
   if (s.keep_old_file) {
-    if (!keep_beside(s.file)) return "cannot keep the unreadable store file " + s.file + " before replacing it";
+    Kept kept = keep_beside(s.file);
+    if (!kept.path) {
+      return "cannot keep the unreadable store file " + s.file + " before replacing it: " + kept.error;
+    }
     s.keep_old_file = false;
   }
   return replace_file(s.file, json::write_pretty(json::Value(s.entries)));

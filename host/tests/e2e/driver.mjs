@@ -4,7 +4,7 @@
 // test-only automation switch.
 import { spawn } from 'node:child_process';
 import { after, before } from 'node:test';
-import { mkdtempSync, mkdirSync, rmSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, readFileSync, readdirSync, readlinkSync, rmSync } from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
@@ -218,3 +218,31 @@ export function sharedProfile() {
   });
   return shared;
 }
+
+/** The process id of the running host that `driver` started (its child running `binary`). */
+export function hostPid(driver, binary) {
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (ppid === driver.proc.pid && readlinkSync(`/proc/${name}/exe`) === path.resolve(binary)) return Number(name);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return undefined;
+}
+
+/** Whether the process has ended (gone, or a zombie waiting for its parent). */
+export function ended(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    return stat.slice(stat.lastIndexOf(')') + 2).startsWith('Z');
+  } catch {
+    return true;
+  }
+}
+
+/** The test tool that asks a process's windows to close as a window manager does. */
+export const wmClose = process.env.QIM_WM_CLOSE ?? path.join(path.dirname(realHost), 'qim_wm_close');

@@ -46,12 +46,13 @@ async function startApp(binary, seedHistory = []) {
   const profile = makeProfile();
   seed(profile, { v: 1, settings: { lang: 'en', tab: 'settings' }, history: seedHistory });
   const httpLog = path.join(profile.home, 'http-requests.txt');
-  const driver = await Driver.start(profile, { QIM_TEST_HTTP_LOG: httpLog });
+  const exportFile = path.join(profile.documents, 'export.json');
+  const driver = await Driver.start(profile, { QIM_TEST_HTTP_LOG: httpLog, QIM_TEST_DIALOG_PICK: exportFile });
   const s = await driver.launch(binary);
   await s.waitFor('document.querySelector("main.content .title-row h1")');
   await s.exec(TOAST_SPY);
   return {
-    profile, driver, s, httpLog,
+    profile, driver, s, httpLog, exportFile,
     toasts: () => s.exec('return globalThis.__toasts'),
     async stop() {
       await s.quit();
@@ -110,7 +111,7 @@ test('cloud backup in the test build, against the stand-in Google', async (t) =>
   try {
     await t.test('the card offers Back up, Restore and Sign out', async () => {
       const card = await s.exec(`const card = document.querySelector('.drive-card');
-        return { heading: card.querySelector('h2').textContent,
+        return { heading: card.querySelector('h3').textContent,
           buttons: [...card.querySelectorAll('button')].map((b) => b.textContent), text: card.textContent }`);
       assert.equal(card.heading, 'Google Drive');
       assert.deepEqual(card.buttons, ['Back up', 'Restore', 'Sign out']);
@@ -207,12 +208,18 @@ test('cloud backup in the test build, against the stand-in Google', async (t) =>
       assert.notEqual(storedSecret(), first);
     });
 
-    await t.test('no refresh token reaches the record or a backup body', async () => {
+    await t.test('no refresh token reaches the record, an export or a backup body', async () => {
       assert.ok(google.issuedRefresh.length >= 3);
+      assert.ok(storedSecret(), 'a refresh token is kept in the store');
+      await s.exec(`[...document.querySelectorAll('main button')].find((b) => b.textContent === 'Export to file').click()`);
+      await eventually(() => existsSync(app.exportFile), 'the export file', WAIT_MS);
+      const exported = readFileSync(app.exportFile, 'utf8');
+      assert.equal(JSON.parse(exported).v, 1);
       const record = JSON.stringify(storeFile(profile).data);
       const bodies = uploads().map((r) => r.body.toString('utf8'));
       for (const secret of google.issuedRefresh) {
         assert.ok(!record.includes(secret), 'record');
+        assert.ok(!exported.includes(secret), 'export');
         for (const body of bodies) assert.ok(!body.includes(secret), 'backup body');
       }
     });

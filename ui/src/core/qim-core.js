@@ -1,7 +1,7 @@
 // Loads the core's WebAssembly module and calls it: texts in, one text out.
 // Runs unchanged in the page and in Node 20.
 
-const MEMORY_ENTRIES = new Set(['memory', 'core_alloc', 'core_free', 'core_realloc', 'core_stack', 'core_start']);
+const MEMORY_ENTRIES = new Set(['memory', 'core_alloc', 'core_free', 'core_realloc', 'core_stack', 'core_start', 'core_release']);
 // Functions that answer 1 or 0 directly instead of a text.
 const FLAG_ANSWERS = new Set(['looks_like_morse', 'validate_mnemonic']);
 const RANDOM_PIECE = 256;
@@ -144,7 +144,7 @@ function wrapText(core, name, fn) {
         throw error;
       }
       if (hasFlag) passed.push(args[textCount] ? 1 : 0);
-      fn(ret, ...passed);
+      callOrRelease(core, fn, [ret, ...passed], passed.slice(0, textCount * 2));
       const view = new DataView(core.memory.buffer);
       const address = view.getUint32(ret, true);
       const size = view.getUint32(ret + 4, true);
@@ -160,11 +160,26 @@ function wrapText(core, name, fn) {
   };
 }
 
+// A call that stops (its error thrown through the module) never reaches the
+// code that releases its blocks: the core frees what the call allocated, and
+// the argument blocks handed over, which the call would have released at its
+// end, are freed here.
+function callOrRelease(core, fn, args, blocks) {
+  try {
+    return fn(...args);
+  } catch (error) {
+    core.core_release?.();
+    for (let i = 0; i < blocks.length; i += 2) core.core_free(blocks[i], blocks[i + 1], 1);
+    throw error;
+  }
+}
+
 function wrapFlag(core, fn) {
   return (text) => {
     const sp = core.core_stack(0);
     try {
-      return fn(...passText(core, text ?? '')) !== 0;
+      const block = passText(core, text ?? '');
+      return callOrRelease(core, fn, block, block) !== 0;
     } finally {
       core.core_stack(sp - core.core_stack(0));
     }

@@ -1,6 +1,191 @@
-// The History view. It has no lead paragraph; for now it shows only its title row.
+// The History view: the generation counters, and the history of generated
+// values, which can be filtered by type, searched, copied and deleted. The
+// filter and the search text live only as long as one drawing of the view.
 
-/** @returns {Array<Node>} the view's elements */
+import { confirmButton, copyText, el, formatDateTime, formatNumber, sumCounters } from '../kit.js';
+import { msg } from '../messages.js';
+import { freshStats, scheduleSave } from '../record.js';
+import { record, shell, statsViews } from '../state.js';
+
+/** The most entries the list shows at once. */
+export const SHOWN_ENTRIES = 300;
+
+/** The views that write history, in the order of the type filter. */
+export const HISTORY_TYPES = Object.freeze(['nick', 'brand', 'word', 'nato', 'morse', 'pass', 'rand']);
+
+// ---------------------------------------------------------------- the list rule
+
+// Values and note of an entry joined by a character no search text holds:
+// one `includes` then answers "a value or the note contains it". Lower-casing
+// the joined text equals lower-casing each piece, since the separator is not
+// a cased letter and does not carry a letter's case context. Entries are
+// never changed after they are made, so the text is kept per entry object.
+const SEPARATOR = '\u0000';
+const searchTexts = new WeakMap();
+
+const textOf = (value) => (value === undefined || value === null ? '' : String(value));
+
+function searchText(entry) {
+  let text = searchTexts.get(entry);
+  if (text === undefined) {
+    text = [...entry.values.map(textOf), textOf(entry.note)].join(SEPARATOR).toLowerCase();
+    searchTexts.set(entry, text);
+  }
+  return text;
+}
+
+function contains(entry, search) {
+  if (!search.includes(SEPARATOR)) return searchText(entry).includes(search);
+  return [...entry.values, entry.note ?? ''].some((value) => textOf(value).toLowerCase().includes(search));
+}
+
+/**
+ * The entries the list shows: in history order (newest first), those of the
+ * type (any type for `all`) with a value or note containing the lower-cased
+ * search text, at most `SHOWN_ENTRIES` of them.
+ * @param {import('../record.js').HistoryEntry[]} history
+ * @param {string} type `all` or a view id
+ * @param {string} search lower-cased search text; empty keeps every entry
+ * @returns {import('../record.js').HistoryEntry[]}
+ */
+export function shownEntries(history, type, search) {
+  const shown = [];
+  for (const entry of history) {
+    if (type !== 'all' && entry.type !== type) continue;
+    if (search !== '' && !contains(entry, search)) continue;
+    shown.push(entry);
+    if (shown.length === SHOWN_ENTRIES) break;
+  }
+  return shown;
+}
+
+// ---------------------------------------------------------------- statistics card
+
+const counter = (value) => {
+  const n = Number(value);
+  return Number.isFinite(n) ? n : 0;
+};
+
+function statsTable(stats) {
+  const row = (label, gens, items, cls) => el('tr', { class: cls ?? null },
+    el('th', { scope: 'row' }, label), el('td', null, formatNumber(gens)), el('td', null, formatNumber(items)));
+  return el('table', { class: 'stats-table' },
+    el('thead', null, el('tr', null, el('th'), el('th', { scope: 'col' }, msg('statGens')),
+      el('th', { scope: 'col' }, msg('statItems')))),
+    el('tbody', null,
+      statsViews.map((id) => row(msg(`tab_${id}`), counter(stats.gens[id]), counter(stats.items[id]))),
+      row(msg('statTotal'), sumCounters(stats.gens), sumCounters(stats.items), 'total')));
+}
+
+function statsCard() {
+  const card = el('div', { class: 'card stats' });
+  const fill = () => {
+    const stats = record.settings.stats;
+    card.replaceChildren(
+      el('h3', null, `📊 ${msg('statsTitle')}`),
+      statsTable(stats),
+      el('div', { class: 'row stats-foot' },
+        el('span', { class: 'muted small' }, `${msg('statSince')} ${formatDateTime(stats.since)}`),
+        confirmButton(msg('statReset'), 'small', () => {
+          record.settings.stats = freshStats();
+          scheduleSave();
+          fill();
+          shell.updateStats();
+        })));
+  };
+  fill();
+  return card;
+}
+
+// ---------------------------------------------------------------- entries
+
+/** The label of a history type; a type that names no view shows as itself. */
+function typeLabel(type) {
+  const key = `tab_${type}`;
+  const label = msg(key);
+  return label === key ? type : label;
+}
+
+function entryCard(entry, remove) {
+  const values = entry.values.map(textOf);
+  const note = textOf(entry.note);
+  const type = textOf(entry.type);
+  const chips = document.createElement('div');
+  chips.className = 'history-values';
+  for (const value of values) {
+    const chip = document.createElement('button');
+    chip.type = 'button';
+    chip.className = 'history-chip';
+    chip.textContent = value;
+    chips.append(chip);
+  }
+  return el('div', { class: 'card history-entry' },
+    el('div', { class: 'history-head' },
+      el('span', { class: `badge ${type}` }, typeLabel(type)),
+      el('span', { class: 'muted small' }, formatDateTime(entry.ts)),
+      note !== '' ? el('span', { class: 'history-note' }, note) : null,
+      el('span', { class: 'history-actions' },
+        el('button', { type: 'button', class: 'mini', title: msg('copyAll'), onclick: () => copyText(values.join('\n')) }, '⧉'),
+        el('button', { type: 'button', class: 'mini', title: msg('delete'), onclick: () => remove(entry.id) }, '✕'))),
+    chips);
+}
+
+// ---------------------------------------------------------------- view
+
+/** @returns {Array<Node>} the view's elements: statistics card, control row, list */
 export function historyView() {
-  return [];
+  let type = 'all';
+  let search = '';
+
+  const count = el('span', { class: 'muted history-count' });
+  const list = el('div', { class: 'history' });
+  // One listener for every chip of the list: a chip copies its own value.
+  list.addEventListener('click', (event) => {
+    const chip = event.target instanceof Element ? event.target.closest('.history-chip') : null;
+    if (chip) copyText(chip.textContent);
+  });
+
+  const remove = (id) => {
+    record.history = record.history.filter((entry) => entry.id !== id);
+    scheduleSave();
+    draw();
+  };
+
+  function draw() {
+    count.textContent = formatNumber(record.history.length);
+    const shown = shownEntries(record.history, type, search);
+    if (shown.length === 0) {
+      list.replaceChildren(el('p', { class: 'muted' }, msg('historyEmpty')));
+      return;
+    }
+    const cards = document.createDocumentFragment();
+    for (const entry of shown) cards.append(entryCard(entry, remove));
+    list.replaceChildren(cards);
+  }
+
+  const filter = el('select', { 'aria-label': msg('all') },
+    el('option', { value: 'all' }, msg('all')),
+    HISTORY_TYPES.map((id) => el('option', { value: id }, msg(`tab_${id}`))));
+  filter.addEventListener('change', () => {
+    type = filter.value;
+    draw();
+  });
+  const box = el('input', { type: 'search', placeholder: msg('search'), autocomplete: 'off' });
+  box.spellcheck = false;
+  box.addEventListener('input', () => {
+    search = box.value.toLowerCase();
+    draw();
+  });
+  const clear = confirmButton(msg('clearHistory'), 'small', () => {
+    record.history = [];
+    scheduleSave();
+    draw();
+  });
+
+  draw();
+  return [
+    statsCard(),
+    el('div', { class: 'row history-controls' }, filter, box, count, clear),
+    list,
+  ];
 }

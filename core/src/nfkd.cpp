@@ -1,0 +1,115 @@
+#include "nfkd.h"
+
+#include <algorithm>
+
+#include "crypto/wipe.h"
+#include "utf8.h"
+
+namespace qim::unicode {
+namespace {
+
+// ---- Table rows (the tables themselves are generated) ----
+
+// A character and where its full decomposition lies in the pool: the offset
+// shifted left by 5, or'ed with the number of UTF-16 units.
+struct Decomposition {
+  char32_t code;
+  std::uint32_t where;
+};
+
+// Characters first..last all have the combining class `ccc`.
+struct CombiningRun {
+  char32_t first;
+  char32_t last;
+  std::uint8_t ccc;
+};
+
+#include "nfkd_tables.inc"
+
+// Hangul syllables (the Unicode standard, section 3.12).
+constexpr char32_t s_base = 0xAC00, l_base = 0x1100, v_base = 0x1161, t_base = 0x11A7;
+constexpr char32_t t_count = 28, n_count = 21 * t_count, s_count = 19 * n_count;
+
+void decompose(char32_t c, std::u32string& out) {
+  if (c >= s_base && c < s_base + s_count) {
+    const char32_t index = c - s_base;
+    out.push_back(l_base + index / n_count);
+    out.push_back(v_base + (index % n_count) / t_count);
+    if (index % t_count != 0) out.push_back(t_base + index % t_count);
+    return;
+  }
+  const auto* end = std::end(decompositions);
+  const auto* it = std::lower_bound(std::begin(decompositions), end, c,
+                                    [](const Decomposition& d, char32_t v) { return d.code < v; });
+  if (it == end || it->code != c) {
+    out.push_back(c);
+    return;
+  }
+  const std::uint16_t* unit = decomposition_pool + (it->where >> 5);
+  const std::uint16_t* stop = unit + (it->where & 31);
+  while (unit < stop) {
+    char32_t u = *unit++;
+    if (u >= 0xD800 && u < 0xDC00) u = 0x10000 + ((u - 0xD800) << 10) + (*unit++ - 0xDC00);
+    out.push_back(u);
+  }
+}
+
+// Canonical ordering: every run of characters with a non-zero combining
+// class is sorted by class, stably (an insertion sort; runs are short).
+void order_marks(std::u32string& chars) {
+  for (std::size_t i = 1; i < chars.size(); ++i) {
+    const std::uint8_t ccc = combining_class(chars[i]);
+    if (ccc == 0) continue;
+    const char32_t c = chars[i];
+    std::size_t j = i;
+    while (j > 0) {
+      const std::uint8_t before = combining_class(chars[j - 1]);
+      if (before <= ccc) break;  // a starter (0) stops the run
+      chars[j] = chars[j - 1];
+      --j;
+    }
+    chars[j] = c;
+  }
+}
+
+}  // namespace
+
+std::uint8_t combining_class(char32_t c) {
+  if (c < 0x0300) return 0;
+  const auto* end = std::end(combining_runs);
+  const auto* it = std::upper_bound(std::begin(combining_runs), end, c,
+                                    [](char32_t v, const CombiningRun& r) { return v < r.first; });
+  if (it == std::begin(combining_runs)) return 0;
+  --it;
+  return c <= it->last ? it->ccc : 0;
+}
+
+std::u32string to_nfkd(std::u32string_view chars) {
+  std::u32string out;
+  // Room for the usual growth at once, so that a secret text (a passphrase)
+  // is rarely copied by a regrowth that nobody wipes.
+  out.reserve(chars.size() * 3 + 16);
+  for (char32_t c : chars) {
+    if (c < 0xA0) {
+      out.push_back(c);
+    } else {
+      decompose(c, out);
+    }
+  }
+  order_marks(out);
+  return out;
+}
+
+std::string to_nfkd(std::string_view text) {
+  if (std::all_of(text.begin(), text.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
+    return std::string(text);
+  std::u32string chars = utf8::decode(text);
+  std::u32string normal = to_nfkd(chars);
+  std::string out = utf8::encode(normal);
+  // The text may be a passphrase: the scratch copies go wiped.
+  wipe(chars.data(), chars.capacity() * sizeof(char32_t));
+  wipe(normal.data(), normal.capacity() * sizeof(char32_t));
+  return out;
+}
+
+}  // namespace qim::unicode
