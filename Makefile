@@ -9,12 +9,14 @@ WASMDIR := $(BUILD)/wasm
 FUZZDIR := $(BUILD)/fuzz
 WASM    := $(WASMDIR)/core/qim_core_bg.wasm
 FUZZ_SECONDS ?= 300
+# The port of the stand-in Google server of the cloud-backup tests.
+DRIVE_STAND_IN_PORT := 48213
 
 # The Node that tools/deps.sh puts here when the machine's own is too old for
 # the locked page tools comes first.
 export PATH := $(CURDIR)/$(BUILD)/node/bin:$(PATH)
 
-.PHONY: all deps build native asan wasm ui host run test bench-webkit test-core test-asan test-wasm test-ui test-host-e2e test-host-asan test-ui-e2e fuzz bench measure-startup measure-first-render compare-strength strength-tables bench-history
+.PHONY: all deps build native asan wasm ui host run test bench-webkit test-core test-asan test-wasm test-ui test-host-e2e test-host-asan test-ui-e2e fuzz bench measure-startup measure-first-render compare-strength strength-tables bench-history ui-drivetest host-drivetest test-drive-e2e
 
 all: build
 
@@ -23,7 +25,8 @@ deps:
 
 # The application embeds the built page, so the page comes first.
 native: ui
-	@cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIM_BUILD_HOST=ON >/dev/null
+	@cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIM_BUILD_HOST=ON \
+	  -DQIM_DRIVE_STAND_IN_PORT=$(DRIVE_STAND_IN_PORT) >/dev/null
 	@cmake --build $(NATIVE) -j $(JOBS)
 
 asan: deps
@@ -55,6 +58,7 @@ test: build asan
 	@echo "== page (Vitest)" && cd ui && npx vitest run
 	@$(MAKE) --no-print-directory test-host-e2e
 	@$(MAKE) --no-print-directory test-ui-e2e
+	@$(MAKE) --no-print-directory test-drive-e2e
 
 # End-to-end tests of the real application, driven by WebKitWebDriver under Xvfb.
 test-host-e2e:
@@ -135,3 +139,20 @@ strength-tables:
 # The same WebAssembly cases inside the application's own web view.
 bench-webkit: build
 	@xvfb-run -a node core/bench/webkit_bench.mjs
+
+# Test-only variants of the cloud backup: the page built with the switch on and
+# its Google addresses on a stand-in server on 127.0.0.1 (ui/dist-drivetest),
+# and the application around it whose HTTP scope also admits that server.
+# The shipped page and executable never see either.
+ui-drivetest: wasm
+	@cd ui && QIM_DRIVE=1 QIM_DRIVE_CLIENT_ID=stand-in-desktop-client QIM_DRIVE_WEB_CLIENT_ID=stand-in-web-client \
+	  QIM_DRIVE_STAND_IN=http://127.0.0.1:$(DRIVE_STAND_IN_PORT) QIM_PAGE_OUT_DIR=dist-drivetest \
+	  npx vite build --logLevel warn
+
+host-drivetest: native ui-drivetest
+	@cmake --build $(NATIVE) -j $(JOBS) --target qim-generator-drivetest
+
+test-drive-e2e: host-drivetest
+	@echo "== cloud backup (end to end, test builds against a stand-in Google)" && \
+	  QIM_DRIVE_HOST=$(CURDIR)/$(NATIVE)/host/qim-generator-drivetest QIM_REAL_HOST=$(CURDIR)/$(NATIVE)/host/qim-generator \
+	  QIM_DRIVE_STAND_IN_PORT=$(DRIVE_STAND_IN_PORT) xvfb-run -a node --test ui/e2e/drive/*.e2e.mjs
