@@ -6,10 +6,10 @@
 //
 //   xvfb-run -a node --test ui/e2e/
 import assert from 'node:assert/strict';
-import { mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
-import { eventually } from '../../host/tests/e2e/driver.mjs';
+import { Driver, eventually, makeProfile } from '../../host/tests/e2e/driver.mjs';
 import { KEY, keys, open, seed, sleep, stored, typeInto, withProfile } from './support.mjs';
 
 const OUTPUT = process.env.QIM_SCREENSHOTS || new URL('../../build/e2e/screenshots/', import.meta.url).pathname;
@@ -228,7 +228,20 @@ test('Wallet: 24 numbered words, a key as one code line, Ctrl+Enter, and the phr
   }
 }));
 
-test('secrets stay in memory: nothing of a session with savePasswords off reaches any file', () => withProfile(async (profile, driver) => {
+test('secrets stay in memory: nothing of a session with savePasswords off reaches the store, an export or any file', async () => {
+  const profile = makeProfile();
+  // The save dialog answers this path, so the Settings view's export writes there.
+  const exported = path.join(profile.documents, 'export.json');
+  const driver = await Driver.start(profile, { QIM_TEST_DIALOG_PICK: exported });
+  try {
+    await secretSession(profile, driver, exported);
+  } finally {
+    await driver.stop();
+    profile.remove();
+  }
+});
+
+async function secretSession(profile, driver, exported) {
   seed(profile, { v: 1, settings: { lang: 'en', tab: 'pass', savePasswords: false } });
   const secrets = [];
   let s = await open(driver);
@@ -266,6 +279,12 @@ test('secrets stay in memory: nothing of a session with savePasswords off reache
     assert.ok(secrets.length >= 22, secrets.join('\n'));
     await eventually(() => stored(profile)?.settings?.stats?.gens?.wallet === 2, 'saved counters', 3000);
     assert.deepEqual(stored(profile).history, []);
+
+    // an export of the record in the same session
+    await s.click('nav.tabs .tab:nth-child(13)');
+    await s.exec(`[...document.querySelectorAll('main button')].find((b) => b.textContent === 'Export to file').click()`);
+    await eventually(() => existsSync(exported), 'exported file', 5000);
+    await eventually(() => JSON.parse(readFileSync(exported, 'utf8')).settings?.stats?.gens?.pass === 2, 'whole export', 3000);
   } finally {
     await s.quit();
   }
@@ -280,8 +299,12 @@ test('secrets stay in memory: nothing of a session with savePasswords off reache
   await sleep(500);
   const files = filesBelow(profile.home);
   assert.ok(files.some((f) => f.endsWith('qim.json')), files.join('\n'));
+  assert.ok(files.includes(exported), files.join('\n'));
+  // The search does find what the store and the export hold.
+  const control = secretsInFiles(profile.home, ['"savePasswords": false']).sort();
+  assert.ok(control.some((hit) => hit.endsWith('qim.json')) && control.some((hit) => hit.endsWith('export.json')), control.join('\n'));
   assert.deepEqual(secretsInFiles(profile.home, secrets), []);
-}));
+}
 
 for (const theme of ['light', 'dark']) {
   test(`screenshots of the three views, wide and narrow, ${theme} theme`, () => withProfile(async (profile, driver) => {
