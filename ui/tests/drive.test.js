@@ -141,7 +141,7 @@ describe('build switch', () => {
     expect(drive.ENDPOINTS.files).toBe('https://www.googleapis.com/drive/v3/files');
     const { backupCard } = await import('../src/views/backup.js');
     const card = backupCard();
-    expect(card.querySelector('h2').textContent).toBe('Google Drive');
+    expect(card.querySelector('h3').textContent).toBe('Google Drive');
     expect(card.textContent).toBe('Google Drive' + 'Google Drive is not available in this build. Use export/import of a file instead.');
     expect(card.querySelectorAll('button')).toHaveLength(0);
     expect(host.fetch).not.toHaveBeenCalled();
@@ -418,7 +418,7 @@ describe('backup card', () => {
 
   it('shows the info, the three buttons and the last backup time', async () => {
     const { node, state, toasts } = await card();
-    expect(node.querySelector('h2').textContent).toBe('Google Drive');
+    expect(node.querySelector('h3').textContent).toBe('Google Drive');
     expect([...node.querySelectorAll('button')].map((b) => b.textContent)).toEqual(['Back up', 'Restore', 'Sign out']);
     expect(node.querySelector('.drive-last')).toBeNull();
     expect(toasts()).toEqual([]);

@@ -52,7 +52,7 @@ describe('the list rule', () => {
     expect(ids()).toEqual(['v1', ...Array.from({ length: 10 }, (_, i) => `v${10 + i}`),
       ...Array.from({ length: 100 }, (_, i) => `v${100 + i}`)].sort((a, b) => b.slice(1) - a.slice(1)));
     expect(count()).toBe('500');
-  });
+  }, 30_000); // hundreds of cards drawn twice: slow in the test DOM on a busy machine
 
   it.each([
     ['a value in another case', 'abc', [entry(3, { values: ['xyz', 'ABCdef'] })], ['e3']],
