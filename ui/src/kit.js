@@ -515,7 +515,24 @@ export function toItems(values, readAsCyr = false, bits = undefined) {
  * @param {string} [links] `google` (default) for the Google button only, anything else for both link buttons
  */
 export function chipGrid(items, links = 'google') {
-  return el('div', { class: 'chip-grid' }, items.map((item) => chip(item, links)));
+  const grid = el('div', { class: 'chip-grid' }, items.map((item) => chip(item, links)));
+  whenResized(grid, () => grid.classList.toggle('stacked', [...grid.children].some(crowded)));
+  return grid;
+}
+
+// Whether a chip's name and buttons do not fit on one line (measured from
+// the parts' own widths, so that it answers the same in either layout).
+function crowded(chip) {
+  const links = chip.querySelector('.chip-links');
+  if (!links) return false;
+  const style = getComputedStyle(chip);
+  const gap = parseFloat(style.columnGap) || 0;
+  const room = chip.clientWidth - (parseFloat(style.paddingLeft) || 0) - (parseFloat(style.paddingRight) || 0);
+  const widths = [...chip.children].filter((part) => part !== links).map((part) => part.getBoundingClientRect().width);
+  const buttons = [...links.children].map((button) => button.getBoundingClientRect().width);
+  const linksGap = parseFloat(getComputedStyle(links).columnGap) || 0;
+  widths.push(buttons.reduce((sum, w) => sum + w, 0) + linksGap * Math.max(0, buttons.length - 1));
+  return widths.reduce((sum, w) => sum + w, 0) + gap * (widths.length - 1) > room + 0.5;
 }
 
 function chip(item, links) {
