@@ -9,12 +9,31 @@ import { eventually, makeProfile, testHost } from './driver.mjs';
 
 const noPageHost = path.join(path.dirname(testHost), 'qim-generator-nopage');
 
+const SIGTERM_BIT = 1n << 14n;
+
+/** Resolves once the process has its own handler for SIGTERM (its SigCgt mask in /proc). */
+async function catchesStopSignal(pid) {
+  for (;;) {
+    try {
+      const mask = /^SigCgt:\s*([0-9a-f]+)$/m.exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
+      if (mask && (BigInt(`0x${mask[1]}`) & SIGTERM_BIT) !== 0n) return;
+    } catch {
+      return; // gone already: the exit tells the rest
+    }
+    await new Promise((r) => setTimeout(r, 20));
+  }
+}
+
 function run(binary, env, { signalAfterMs } = {}) {
   return new Promise((resolve) => {
     const proc = spawn(binary, [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
     let stderr = '';
     proc.stderr.on('data', (d) => (stderr += d));
-    if (signalAfterMs) setTimeout(() => proc.kill('SIGTERM'), signalAfterMs);
+    if (signalAfterMs) {
+      // Only once the host catches the signal: on a busy machine loading the
+      // libraries alone can take longer than any fixed wait.
+      catchesStopSignal(proc.pid).then(() => setTimeout(() => proc.kill('SIGTERM'), signalAfterMs));
+    }
     proc.on('exit', (code, signal) => resolve({ code, signal, stderr }));
   });
 }
