@@ -9,12 +9,20 @@ import { eventually, makeProfile, testHost } from './driver.mjs';
 
 const noPageHost = path.join(path.dirname(testHost), 'qim-generator-nopage');
 
-function run(binary, env, { signalAfterMs } = {}) {
+// `signalWhen`: polled every 50 ms; SIGTERM goes once it answers true.
+function run(binary, env, { signalWhen } = {}) {
   return new Promise((resolve) => {
     const proc = spawn(binary, [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
     let stderr = '';
     proc.stderr.on('data', (d) => (stderr += d));
-    if (signalAfterMs) setTimeout(() => proc.kill('SIGTERM'), signalAfterMs);
+    if (signalWhen) {
+      const poll = setInterval(() => {
+        if (!signalWhen()) return;
+        clearInterval(poll);
+        proc.kill('SIGTERM');
+      }, 50);
+      proc.on('exit', () => clearInterval(poll));
+    }
     proc.on('exit', (code, signal) => resolve({ code, signal, stderr }));
   });
 }
@@ -45,7 +53,10 @@ test('a context that cannot be built ends with status 101 and one line', async (
 test('a stop signal ends the run with the writes at exit', async () => {
   const profile = makeProfile();
   try {
-    const r = await run(testHost, { ...process.env, ...profile.env }, { signalAfterMs: 1500 });
+    // Once started (its plugins have created the cookie file): a loaded
+    // machine can take longer than any fixed delay to get there.
+    const cookies = path.join(profile.cacheDir, '.cookies');
+    const r = await run(testHost, { ...process.env, ...profile.env }, { signalWhen: () => existsSync(cookies) });
     assert.equal(r.code, 0, r.stderr);
     const stateFile = path.join(profile.configDir, '.window-state.json');
     await eventually(() => existsSync(stateFile), 'window state');
