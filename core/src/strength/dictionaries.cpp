@@ -51,7 +51,7 @@ class TrieBuilder {
   }
 
  private:
-  static constexpr std::size_t max_depth = 256;
+  static constexpr std::size_t max_depth = Trie::max_word_bytes;
   Trie& t_;
   std::uint32_t path_[max_depth + 1] = {Trie::root};         // nodes of the previous word by depth
   std::uint32_t last_child_[max_depth + 1] = {Trie::none};  // and the last child of each
@@ -68,7 +68,7 @@ Trie::Trie() {
 Trie::Trie(std::vector<std::string> words, const std::vector<std::uint32_t>& ranks, Dictionary dictionary) : Trie() {
   std::vector<std::size_t> order;
   for (std::size_t k = 0; k < words.size() && k < ranks.size(); ++k) {
-    if (!words[k].empty()) order.push_back(k);
+    if (!words[k].empty() && words[k].size() <= max_word_bytes) order.push_back(k);
   }
   // By bytes; a repeated word keeps its last place.
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return words[a] < words[b]; });

@@ -35,8 +35,12 @@ class Trie {
   // An empty trie.
   Trie();
 
+  // Longest word a trie holds, in bytes (100 characters of 4 bytes fit).
+  static constexpr std::size_t max_word_bytes = 512;
+
   // The trie of `words` (texts of any order; a text given twice keeps the
-  // rank of its last place), all in one dictionary, ranked by `ranks`.
+  // rank of its last place; longer ones than max_word_bytes are left out),
+  // all in one dictionary, ranked by `ranks`.
   Trie(std::vector<std::string> words, const std::vector<std::uint32_t>& ranks, Dictionary dictionary);
 
   // The child of `node` along `byte`, or none.
