@@ -143,6 +143,10 @@ TEST(CheckPassword, UserWords) {
       {R"([" o "])", "o", false},
       {R"(["olek"])", "OLEK", true},
   };
+  // A word too long to ever match is left out; the words after it still count.
+  const std::string long_words = R"([")" + std::string(600, 'a') + R"(", "olek", "aaaa"])";
+  EXPECT_TRUE(std::any_of(rate("olek", long_words).found.begin(), rate("olek", long_words).found.end(),
+                          [](const FoundPattern& f) { return f.kind == "user"; }));
   for (const Row& r : rows) {
     const StrengthReport rep = rate(r.password, r.words);
     const bool user = std::any_of(rep.found.begin(), rep.found.end(), [](const FoundPattern& f) { return f.kind == "user"; });

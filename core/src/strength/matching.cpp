@@ -472,6 +472,22 @@ bool equal_parts(std::u32string_view text, std::size_t a, std::size_t b, std::si
 
 }  // namespace
 
+namespace {
+
+std::vector<std::string> lowered_words(const std::vector<std::string>& words) {
+  std::vector<std::string> out;
+  for (const std::string& word : words) out.push_back(unicode::to_lower(word));
+  return out;
+}
+
+std::vector<std::uint32_t> ranks_of(std::size_t count) {
+  std::vector<std::uint32_t> ranks(count);
+  for (std::size_t k = 0; k < count; ++k) ranks[k] = static_cast<std::uint32_t>(k + 1);
+  return ranks;
+}
+
+}  // namespace
+
 // ---- All matchers ----
 
 std::vector<Match> Estimator::match_all(std::u32string_view text) const {
@@ -588,10 +604,8 @@ std::vector<Match> Estimator::match_all(std::u32string_view text) const {
 }
 
 Estimator::Estimator(const std::vector<std::string>& user_words, std::int32_t reference_year)
-    : reference_year_(reference_year) {
-  std::uint32_t rank = 1;
-  for (const std::string& word : user_words) user_trie_.insert(unicode::to_lower(word), Dictionary::user_inputs, rank++);
-}
+    : user_trie_(lowered_words(user_words), ranks_of(user_words.size()), Dictionary::user_inputs),
+      reference_year_(reference_year) {}
 
 Estimate Estimator::run(std::u32string_view text) const {
   if (text.size() > max_text_length) text = text.substr(0, max_text_length);
