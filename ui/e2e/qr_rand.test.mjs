@@ -68,10 +68,10 @@ function zbar(file) {
 /** Presses a button, then waits for the picked file to be written. */
 async function saveTo(s, selector, file) {
   rmSync(file, { force: true });
-  const before = (await toasts(s)).filter((t) => t === 'Saved').length;
+  // The toast of an earlier save must be gone, or it would stand for this one.
+  await s.waitFor('!document.querySelector(".toast")');
   await s.click(selector);
-  await eventually(async () => existsSync(file) && (await toasts(s)).filter((t) => t === 'Saved').length > before,
-    `saved ${file}`, 10000);
+  await eventually(async () => existsSync(file) && (await toasts(s)).includes('Saved'), `saved ${file}`, 15000);
   return readFileSync(file);
 }
 
