@@ -17,9 +17,10 @@ const OUTPUT = process.env.QIM_SCREENSHOTS || new URL('../../build/e2e/screensho
 const PICKED = 'picked-code';
 const WIFI_PASSWORD = 'Zx9-never-on-disk-7Qv';
 
-async function screenshot(s, name) {
+/** A screenshot of the window, scrolled to the top or to the end of the page. */
+async function screenshot(s, name, toEnd = false) {
   mkdirSync(OUTPUT, { recursive: true });
-  await s.exec('window.scrollTo(0, 0)');
+  await s.exec(toEnd ? 'window.scrollTo(0, document.body.scrollHeight)' : 'window.scrollTo(0, 0)');
   await s.setRect({ width: 1000, height: 720 });
   await sleep(600);
   const png = await s.cmd('GET', '/screenshot');
@@ -68,10 +69,10 @@ function zbar(file) {
 /** Presses a button, then waits for the picked file to be written. */
 async function saveTo(s, selector, file) {
   rmSync(file, { force: true });
-  const before = (await toasts(s)).filter((t) => t === 'Saved').length;
+  // The toast of an earlier save must be gone, or it would stand for this one.
+  await s.waitFor('!document.querySelector(".toast")');
   await s.click(selector);
-  await eventually(async () => existsSync(file) && (await toasts(s)).filter((t) => t === 'Saved').length > before,
-    `saved ${file}`, 10000);
+  await eventually(async () => existsSync(file) && (await toasts(s)).includes('Saved'), `saved ${file}`, 15000);
   return readFileSync(file);
 }
 
@@ -118,6 +119,7 @@ test('QR: saved PNG and SVG decode to the payload for a link, a Wi-Fi network an
         await fill();
         await codeShown(s, payload);
         if (name === 'wifi') await screenshot(s, 'views-qr-wifi');
+        if (name === 'cyrillic') await screenshot(s, 'views-qr-code', true);
 
         const png = await saveTo(s, 'main .row .primary', picked);
         const pngFile = path.join(profile.home, `${name}.png`);
