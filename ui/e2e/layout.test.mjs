@@ -6,10 +6,6 @@
 // select cuts its text, and the rows of a chip grid are of one height.
 // Screenshots go to build/e2e/screenshots/ (or QIM_SCREENSHOTS).
 //
-// The profiles ask for reduced motion (as a GTK setting), so that the drawer
-// opens and closes at once: a window that another test's window covers on
-// the shared display is not painted, and its transitions would not run.
-//
 //   xvfb-run -a node --test ui/e2e/
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
@@ -21,11 +17,8 @@ const OUTPUT = process.env.QIM_SCREENSHOTS || new URL('../../build/e2e/screensho
 const LANGS = ['en', 'uk', 'ru'];
 const VIEWS = 13;
 
-/** Starts the application with reduced motion asked for in the profile. */
-async function open(driver, profile) {
-  const gtk = path.join(profile.env.XDG_CONFIG_HOME, 'gtk-3.0');
-  mkdirSync(gtk, { recursive: true });
-  writeFileSync(path.join(gtk, 'settings.ini'), '[Settings]\ngtk-enable-animations=false\n');
+/** Starts the application; the profile asks for reduced motion (support.mjs). */
+async function open(driver) {
   const s = await openApp(driver);
   await s.waitFor('matchMedia("(prefers-reduced-motion: reduce)").matches');
   return s;
@@ -53,7 +46,7 @@ describe('the drawer at the smallest window', () => {
   for (const lang of LANGS) {
     test(`${lang}: every menu entry and the statistics block are reached and clicked at 360 × 480`, () => withProfile(async (profile, driver) => {
       seed(profile, { v: 1, settings: { lang, tab: 'brand' } });
-      const s = await open(driver, profile);
+      const s = await open(driver);
       try {
         await windowSize(s, 360, 480);
         const entries = await s.exec(`return [...document.querySelectorAll('nav.tabs .tab')].map((tab) =>
@@ -139,7 +132,8 @@ const MEASURE = `const narrow = arguments[0];
       chip.querySelector('.chip-links').getBoundingClientRect().top >= chip.querySelector('.chip-value').getBoundingClientRect().bottom - 1);
     return { chips: chips.length, heights: [...new Set(heights)], below: [...new Set(below)] };
   });
-  return { problems, forms, grids, title: document.querySelector('.title-row h1').textContent };`;
+  const readings = [...document.querySelectorAll('main .reads-as')].map((note) => note.textContent.length);
+  return { problems, forms, grids, readings, title: document.querySelector('.title-row h1').textContent };`;
 
 const WIDTHS = [
   [1280, 800], [1000, 720], [721, 700], // wide
@@ -170,11 +164,11 @@ describe('measured layout of every view', () => {
           forms: {
             nick: { mode: 'classic' },
             brand: { keywords: 'planet, coral', words: 3, lang },
-            word: { length: 64, count: 4, charset: 'cyr_words' }, // 64-letter words with their Cyrillic reading
+            word: { length: 64, count: 4, charset: 'letters', script: 'cyr_look' }, // 64-letter words read as Cyrillic
           },
         },
       });
-      const s = await open(driver, profile);
+      const s = await open(driver);
       const measured = [];
       try {
         for (const index of [0, 1, 2]) {
@@ -221,13 +215,14 @@ describe('measured layout of every view', () => {
       // the measurements saw the forms and chips they were meant to
       assert.ok(measured.some((page) => page.forms.length > 0));
       assert.ok(measured.some((page) => page.grids.some((grid) => grid.chips >= 10)));
+      assert.ok(measured.some((page) => page.readings.length > 0 && page.readings.every((length) => length > 64)));
     }));
   }
 });
 
 test('unticked check boxes take the dark palette', () => withProfile(async (profile, driver) => {
   seed(profile, { v: 1, settings: { lang: 'en', theme: 'dark', tab: 'word' } });
-  const s = await open(driver, profile);
+  const s = await open(driver);
   try {
     const boxes = await s.exec(`return [...document.querySelectorAll('main input[type="checkbox"]')].map((box) =>
       [box.checked, getComputedStyle(box).backgroundColor, getComputedStyle(box).appearance || getComputedStyle(box).webkitAppearance])`);

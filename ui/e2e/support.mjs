@@ -47,9 +47,18 @@ export async function typeInto(s, selector, text) {
   await s.cmd('POST', `/element/${found[ELEMENT]}/value`, { text });
 }
 
-/** Runs `fn` with a fresh profile and its own WebKitWebDriver. */
+/**
+ * Runs `fn` with a fresh profile and its own WebKitWebDriver. The profile asks
+ * for reduced motion (a GTK setting the page sees as prefers-reduced-motion),
+ * so the drawer opens and closes without its transition: windows of tests
+ * running side by side overlap on one X display, and WebKit does not run the
+ * animations of a covered window.
+ */
 export async function withProfile(fn) {
   const profile = makeProfile();
+  const gtk = path.join(profile.env.XDG_CONFIG_HOME, 'gtk-3.0');
+  mkdirSync(gtk, { recursive: true });
+  writeFileSync(path.join(gtk, 'settings.ini'), '[Settings]\ngtk-enable-animations=false\n');
   const driver = await Driver.start(profile);
   try {
     await fn(profile, driver);
