@@ -11,15 +11,23 @@ import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
-import { open as openApp, seed, withProfile } from './support.mjs';
+import { Session, realHost } from '../../host/tests/e2e/driver.mjs';
+import { seed, withProfile } from './support.mjs';
 
 const OUTPUT = process.env.QIM_SCREENSHOTS || new URL('../../build/e2e/screenshots/', import.meta.url).pathname;
 const LANGS = ['en', 'uk', 'ru'];
 const VIEWS = 13;
 
-/** Starts the application; the profile asks for reduced motion (support.mjs). */
+/**
+ * Starts the application and waits for its first drawn view, allowing a busy
+ * machine a minute for it; the profile asks for reduced motion (support.mjs).
+ */
 async function open(driver) {
-  const s = await openApp(driver);
+  const value = await driver.request('POST', '/session', {
+    capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: realHost, args: [] } } },
+  });
+  const s = new Session(driver, value.sessionId);
+  await s.waitFor('document.querySelector("main.content .title-row h1")', 60000);
   await s.waitFor('matchMedia("(prefers-reduced-motion: reduce)").matches');
   return s;
 }
@@ -30,14 +38,15 @@ async function screenshot(s, name) {
   writeFileSync(path.join(OUTPUT, `${name}.png`), Buffer.from(png, 'base64'));
 }
 
+const BUSY = 30000; // how long a busy machine may take to redraw
 const DRAWER_CLOSED = 'document.querySelector(".side").getBoundingClientRect().right <= 0';
 const DRAWER_OPEN = 'document.querySelector(".side").getBoundingClientRect().left === 0';
 
 /** Sets the window's size and waits until the page has taken it (and the drawer has slid away). */
 async function windowSize(s, width, height) {
   await s.setRect({ width, height });
-  await s.waitFor(`innerWidth === ${width} && innerHeight === ${height}`);
-  if (width <= 720) await s.waitFor(DRAWER_CLOSED);
+  await s.waitFor(`innerWidth === ${width} && innerHeight === ${height}`, BUSY);
+  if (width <= 720) await s.waitFor(DRAWER_CLOSED, BUSY);
 }
 
 const title = (s) => s.exec('return document.querySelector(".topbar-title").textContent');
@@ -54,7 +63,7 @@ describe('the drawer at the smallest window', () => {
         assert.equal(entries.length, VIEWS);
         for (let i = 0; i < VIEWS; i++) {
           await s.click('.burger');
-          await s.waitFor(DRAWER_OPEN);
+          await s.waitFor(DRAWER_OPEN, BUSY);
           // full height, scrolling on its own when its entries do not fit
           // full height, scrolling on its own when its entries do not fit,
           // while the page behind it does not scroll
@@ -64,15 +73,15 @@ describe('the drawer at the smallest window', () => {
               overflow: getComputedStyle(side).overflowY, page: getComputedStyle(document.body).overflowY }`);
           assert.deepEqual(drawer, { top: 0, bottom: 480, scrolls: true, overflow: 'auto', page: 'hidden' });
           await s.click(`nav.tabs .tab:nth-child(${i + 1})`); // WebDriver scrolls it into view first
-          await s.waitFor('!document.body.classList.contains("menu-open")');
+          await s.waitFor('!document.body.classList.contains("menu-open")', BUSY);
           assert.equal(await title(s), entries[i]);
           assert.equal(await s.exec('return getComputedStyle(document.body).overflowY'), 'visible');
         }
         await s.click('.burger');
-        await s.waitFor(DRAWER_OPEN);
+        await s.waitFor(DRAWER_OPEN, BUSY);
         await screenshot(s, `layout-drawer-360-${lang}`);
         await s.click('#side-stats');
-        await s.waitFor('!document.body.classList.contains("menu-open")');
+        await s.waitFor('!document.body.classList.contains("menu-open")', BUSY);
         assert.equal(await title(s), entries[11]); // History
       } finally {
         await s.quit();
@@ -144,7 +153,7 @@ const WIDTHS = [
 async function generate(s) {
   const before = await s.exec('return document.querySelector("main .result-area").innerHTML');
   await s.click('main .primary');
-  await s.waitFor(`document.querySelector("main .result-area").innerHTML !== ${JSON.stringify(before)}`);
+  await s.waitFor(`document.querySelector("main .result-area").innerHTML !== ${JSON.stringify(before)}`, BUSY);
 }
 
 /** Opens the view at `index` of the menu and lets its first frame be drawn (layout fitting runs before it). */
