@@ -104,6 +104,9 @@ FUZZ_TIMEOUT ?= 2
 FUZZ_RSS_MB  ?= 2048
 FUZZ_JOBS    ?= 1
 FUZZ_TARGETS ?= $(notdir $(basename $(wildcard core/fuzz/fuzz_*.cpp host/fuzz/fuzz_*.cpp)))
+# A small quarantine: recycling AddressSanitizer's default 256 MB of freed
+# blocks can stall one input past the time-out on a busy machine.
+FUZZ_ASAN_OPTIONS ?= quarantine_size_mb=32
 
 fuzz: deps
 	@CXX=clang++-14 CC=clang-14 cmake -S . -B $(FUZZDIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIM_FUZZ=ON -DQIM_SANITIZE=ON >/dev/null
@@ -113,7 +116,7 @@ fuzz: deps
 	  dict=$(CURDIR)/$$src/$$name.dict; logs=$(CURDIR)/$(FUZZDIR)/logs/$$name; \
 	  echo "== $$name ($(if $(FUZZ_RUNS),$(FUZZ_RUNS) inputs,$(FUZZ_SECONDS) s), $(FUZZ_JOBS) worker(s), logs in $$logs)"; \
 	  mkdir -p $(FUZZDIR)/corpus/$$name $$logs; \
-	  ( cd $$logs && $(CURDIR)/$(FUZZDIR)/$$bin/$$name $$( [ -f $$dict ] && echo -dict=$$dict ) \
+	  ( cd $$logs && ASAN_OPTIONS=$(FUZZ_ASAN_OPTIONS) $(CURDIR)/$(FUZZDIR)/$$bin/$$name $$( [ -f $$dict ] && echo -dict=$$dict ) \
 	    -timeout=$(FUZZ_TIMEOUT) -rss_limit_mb=$(FUZZ_RSS_MB) -malloc_limit_mb=$(FUZZ_RSS_MB) \
 	    -max_len=4096 -print_final_stats=1 -artifact_prefix=$$logs/ \
 	    $(if $(FUZZ_RUNS),-runs=$(FUZZ_RUNS),-max_total_time=$(FUZZ_SECONDS)) \

@@ -6,27 +6,28 @@
 // select cuts its text, and the rows of a chip grid are of one height.
 // Screenshots go to build/e2e/screenshots/ (or QIM_SCREENSHOTS).
 //
-// The profiles ask for reduced motion (as a GTK setting), so that the drawer
-// opens and closes at once: a window that another test's window covers on
-// the shared display is not painted, and its transitions would not run.
-//
 //   xvfb-run -a node --test ui/e2e/
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
-import { open as openApp, seed, withProfile } from './support.mjs';
+import { Session, realHost } from '../../host/tests/e2e/driver.mjs';
+import { seed, withProfile } from './support.mjs';
 
 const OUTPUT = process.env.QIM_SCREENSHOTS || new URL('../../build/e2e/screenshots/', import.meta.url).pathname;
 const LANGS = ['en', 'uk', 'ru'];
 const VIEWS = 13;
 
-/** Starts the application with reduced motion asked for in the profile. */
-async function open(driver, profile) {
-  const gtk = path.join(profile.env.XDG_CONFIG_HOME, 'gtk-3.0');
-  mkdirSync(gtk, { recursive: true });
-  writeFileSync(path.join(gtk, 'settings.ini'), '[Settings]\ngtk-enable-animations=false\n');
-  const s = await openApp(driver);
+/**
+ * Starts the application and waits for its first drawn view, allowing a busy
+ * machine a minute for it; the profile asks for reduced motion (support.mjs).
+ */
+async function open(driver) {
+  const value = await driver.request('POST', '/session', {
+    capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: realHost, args: [] } } },
+  });
+  const s = new Session(driver, value.sessionId);
+  await s.waitFor('document.querySelector("main.content .title-row h1")', 60000);
   await s.waitFor('matchMedia("(prefers-reduced-motion: reduce)").matches');
   return s;
 }
@@ -37,14 +38,15 @@ async function screenshot(s, name) {
   writeFileSync(path.join(OUTPUT, `${name}.png`), Buffer.from(png, 'base64'));
 }
 
+const BUSY = 30000; // how long a busy machine may take to redraw
 const DRAWER_CLOSED = 'document.querySelector(".side").getBoundingClientRect().right <= 0';
 const DRAWER_OPEN = 'document.querySelector(".side").getBoundingClientRect().left === 0';
 
 /** Sets the window's size and waits until the page has taken it (and the drawer has slid away). */
 async function windowSize(s, width, height) {
   await s.setRect({ width, height });
-  await s.waitFor(`innerWidth === ${width} && innerHeight === ${height}`);
-  if (width <= 720) await s.waitFor(DRAWER_CLOSED);
+  await s.waitFor(`innerWidth === ${width} && innerHeight === ${height}`, BUSY);
+  if (width <= 720) await s.waitFor(DRAWER_CLOSED, BUSY);
 }
 
 const title = (s) => s.exec('return document.querySelector(".topbar-title").textContent');
@@ -53,7 +55,7 @@ describe('the drawer at the smallest window', () => {
   for (const lang of LANGS) {
     test(`${lang}: every menu entry and the statistics block are reached and clicked at 360 × 480`, () => withProfile(async (profile, driver) => {
       seed(profile, { v: 1, settings: { lang, tab: 'brand' } });
-      const s = await open(driver, profile);
+      const s = await open(driver);
       try {
         await windowSize(s, 360, 480);
         const entries = await s.exec(`return [...document.querySelectorAll('nav.tabs .tab')].map((tab) =>
@@ -61,7 +63,7 @@ describe('the drawer at the smallest window', () => {
         assert.equal(entries.length, VIEWS);
         for (let i = 0; i < VIEWS; i++) {
           await s.click('.burger');
-          await s.waitFor(DRAWER_OPEN);
+          await s.waitFor(DRAWER_OPEN, BUSY);
           // full height, scrolling on its own when its entries do not fit
           // full height, scrolling on its own when its entries do not fit,
           // while the page behind it does not scroll
@@ -71,15 +73,15 @@ describe('the drawer at the smallest window', () => {
               overflow: getComputedStyle(side).overflowY, page: getComputedStyle(document.body).overflowY }`);
           assert.deepEqual(drawer, { top: 0, bottom: 480, scrolls: true, overflow: 'auto', page: 'hidden' });
           await s.click(`nav.tabs .tab:nth-child(${i + 1})`); // WebDriver scrolls it into view first
-          await s.waitFor('!document.body.classList.contains("menu-open")');
+          await s.waitFor('!document.body.classList.contains("menu-open")', BUSY);
           assert.equal(await title(s), entries[i]);
           assert.equal(await s.exec('return getComputedStyle(document.body).overflowY'), 'visible');
         }
         await s.click('.burger');
-        await s.waitFor(DRAWER_OPEN);
+        await s.waitFor(DRAWER_OPEN, BUSY);
         await screenshot(s, `layout-drawer-360-${lang}`);
         await s.click('#side-stats');
-        await s.waitFor('!document.body.classList.contains("menu-open")');
+        await s.waitFor('!document.body.classList.contains("menu-open")', BUSY);
         assert.equal(await title(s), entries[11]); // History
       } finally {
         await s.quit();
@@ -139,7 +141,8 @@ const MEASURE = `const narrow = arguments[0];
       chip.querySelector('.chip-links').getBoundingClientRect().top >= chip.querySelector('.chip-value').getBoundingClientRect().bottom - 1);
     return { chips: chips.length, heights: [...new Set(heights)], below: [...new Set(below)] };
   });
-  return { problems, forms, grids, title: document.querySelector('.title-row h1').textContent };`;
+  const readings = [...document.querySelectorAll('main .reads-as')].map((note) => note.textContent.length);
+  return { problems, forms, grids, readings, title: document.querySelector('.title-row h1').textContent };`;
 
 const WIDTHS = [
   [1280, 800], [1000, 720], [721, 700], // wide
@@ -150,7 +153,7 @@ const WIDTHS = [
 async function generate(s) {
   const before = await s.exec('return document.querySelector("main .result-area").innerHTML');
   await s.click('main .primary');
-  await s.waitFor(`document.querySelector("main .result-area").innerHTML !== ${JSON.stringify(before)}`);
+  await s.waitFor(`document.querySelector("main .result-area").innerHTML !== ${JSON.stringify(before)}`, BUSY);
 }
 
 /** Opens the view at `index` of the menu and lets its first frame be drawn (layout fitting runs before it). */
@@ -170,11 +173,11 @@ describe('measured layout of every view', () => {
           forms: {
             nick: { mode: 'classic' },
             brand: { keywords: 'planet, coral', words: 3, lang },
-            word: { length: 64, count: 4, charset: 'cyr_words' }, // 64-letter words with their Cyrillic reading
+            word: { length: 64, count: 4, charset: 'letters', script: 'cyr_look' }, // 64-letter words read as Cyrillic
           },
         },
       });
-      const s = await open(driver, profile);
+      const s = await open(driver);
       const measured = [];
       try {
         for (const index of [0, 1, 2]) {
@@ -221,13 +224,14 @@ describe('measured layout of every view', () => {
       // the measurements saw the forms and chips they were meant to
       assert.ok(measured.some((page) => page.forms.length > 0));
       assert.ok(measured.some((page) => page.grids.some((grid) => grid.chips >= 10)));
+      assert.ok(measured.some((page) => page.readings.length > 0 && page.readings.every((length) => length > 64)));
     }));
   }
 });
 
 test('unticked check boxes take the dark palette', () => withProfile(async (profile, driver) => {
   seed(profile, { v: 1, settings: { lang: 'en', theme: 'dark', tab: 'word' } });
-  const s = await open(driver, profile);
+  const s = await open(driver);
   try {
     const boxes = await s.exec(`return [...document.querySelectorAll('main input[type="checkbox"]')].map((box) =>
       [box.checked, getComputedStyle(box).backgroundColor, getComputedStyle(box).appearance || getComputedStyle(box).webkitAppearance])`);

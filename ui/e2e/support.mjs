@@ -66,12 +66,19 @@ async function removeProfile(profile) {
 }
 
 /**
- * Runs `fn` with a fresh profile and its own WebKitWebDriver.
+ * Runs `fn` with a fresh profile and its own WebKitWebDriver. The profile asks
+ * for reduced motion (a GTK setting the page sees as prefers-reduced-motion),
+ * so the drawer opens and closes without its transition: windows of tests
+ * running side by side overlap on one X display, and WebKit does not run the
+ * animations of a covered window.
  * @param {(profile: object, driver: Driver) => Promise<void>} fn
  * @param {(profile: object) => Record<string, string>} [env] extra environment of the application
  */
 export async function withProfile(fn, env = () => ({})) {
   const profile = makeProfile();
+  const gtk = path.join(profile.env.XDG_CONFIG_HOME, 'gtk-3.0');
+  mkdirSync(gtk, { recursive: true });
+  writeFileSync(path.join(gtk, 'settings.ini'), '[Settings]\ngtk-enable-animations=false\n');
   const driver = await Driver.start(profile, env(profile));
   try {
     await fn(profile, driver);
