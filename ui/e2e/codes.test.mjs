@@ -128,7 +128,7 @@ test('Reference: the NATO table and every row of each Morse alphabet', () => wit
       assert.equal(morse.length, rows, alphabet);
       assert.ok(morse.includes(sample), `${alphabet} has ${sample}`);
     }
-    assert.equal(stored(profile)?.settings?.forms?.ref?.alphabet ?? 'uk', 'uk');
+    await eventually(() => stored(profile)?.settings?.forms?.ref?.alphabet === 'uk', 'saved alphabet', 3000);
   } finally {
     await s.quit();
   }
