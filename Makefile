@@ -9,12 +9,14 @@ WASMDIR := $(BUILD)/wasm
 FUZZDIR := $(BUILD)/fuzz
 WASM    := $(WASMDIR)/core/qim_core_bg.wasm
 FUZZ_SECONDS ?= 300
+# The port of the stand-in Google server of the cloud-backup tests.
+DRIVE_STAND_IN_PORT := 48213
 
 # The Node that tools/deps.sh puts here when the machine's own is too old for
 # the locked page tools comes first.
 export PATH := $(CURDIR)/$(BUILD)/node/bin:$(PATH)
 
-.PHONY: all deps build native asan wasm ui host run test bench-webkit test-core test-asan test-wasm test-ui test-host-e2e test-ui-e2e fuzz bench measure-startup measure-first-render bench-history
+.PHONY: all deps build native asan wasm ui host run test bench-webkit test-core test-asan test-wasm test-ui test-host-e2e test-host-asan test-ui-e2e fuzz bench measure-startup measure-first-render compare-strength strength-tables bench-history ui-drivetest host-drivetest test-drive-e2e
 
 all: build
 
@@ -23,11 +25,12 @@ deps:
 
 # The application embeds the built page, so the page comes first.
 native: ui
-	@cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIM_BUILD_HOST=ON >/dev/null
+	@cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIM_BUILD_HOST=ON \
+	  -DQIM_DRIVE_STAND_IN_PORT=$(DRIVE_STAND_IN_PORT) >/dev/null
 	@cmake --build $(NATIVE) -j $(JOBS)
 
 asan: deps
-	@cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DQIM_SANITIZE=ON -DQIM_BUILD_HOST=OFF >/dev/null
+	@cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DQIM_SANITIZE=ON -DQIM_BUILD_HOST=ON >/dev/null
 	@cmake --build $(ASAN) -j $(JOBS)
 
 wasm: deps
@@ -55,12 +58,24 @@ test: build asan
 	@echo "== page (Vitest)" && cd ui && npx vitest run
 	@$(MAKE) --no-print-directory test-host-e2e
 	@$(MAKE) --no-print-directory test-ui-e2e
+	@$(MAKE) --no-print-directory test-drive-e2e
 
 # End-to-end tests of the real application, driven by WebKitWebDriver under Xvfb.
 test-host-e2e:
 	@echo "== host (end to end, WebKitWebDriver under Xvfb)" && \
 	  QIM_TEST_HOST=$(CURDIR)/$(NATIVE)/host/qim-generator-testpage QIM_REAL_HOST=$(CURDIR)/$(NATIVE)/host/qim-generator \
 	  xvfb-run -a node --test --test-concurrency=4 host/tests/e2e/*.test.mjs
+
+# The host's end-to-end tests once more, against its AddressSanitizer and
+# UndefinedBehaviorSanitizer build (leaks are not checked: GTK and WebKit keep
+# much until the process ends). A sanitizer report fails the run.
+test-host-asan: build asan
+	@echo "== host (end to end, sanitizer build)" && rm -rf $(ASAN)/e2e-reports && mkdir -p $(ASAN)/e2e-reports && \
+	  ASAN_OPTIONS=detect_leaks=0:log_path=$(CURDIR)/$(ASAN)/e2e-reports/asan UBSAN_OPTIONS=print_stacktrace=1:log_path=$(CURDIR)/$(ASAN)/e2e-reports/ubsan \
+	  QIM_TEST_HOST=$(CURDIR)/$(ASAN)/host/qim-generator-testpage QIM_REAL_HOST=$(CURDIR)/$(ASAN)/host/qim-generator \
+	  QIM_WM_CLOSE=$(CURDIR)/$(NATIVE)/host/qim_wm_close \
+	  xvfb-run -a node --test --test-concurrency=2 host/tests/e2e/*.test.mjs && \
+	  if [ -n "$$(ls $(ASAN)/e2e-reports)" ]; then cat $(ASAN)/e2e-reports/*; exit 1; fi
 
 # End-to-end tests of the page's frame in the real application (screenshots in ui/e2e/output/).
 test-ui-e2e:
@@ -88,16 +103,17 @@ measure-startup: host
 FUZZ_TIMEOUT ?= 2
 FUZZ_RSS_MB  ?= 2048
 FUZZ_JOBS    ?= 1
-FUZZ_TARGETS ?= $(notdir $(basename $(wildcard core/fuzz/fuzz_*.cpp)))
+FUZZ_TARGETS ?= $(notdir $(basename $(wildcard core/fuzz/fuzz_*.cpp host/fuzz/fuzz_*.cpp)))
 
 fuzz: deps
 	@CXX=clang++-14 CC=clang-14 cmake -S . -B $(FUZZDIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIM_FUZZ=ON -DQIM_SANITIZE=ON >/dev/null
 	@cmake --build $(FUZZDIR) -j $(JOBS)
 	@for name in $(FUZZ_TARGETS); do \
-	  dict=$(CURDIR)/core/fuzz/$$name.dict; logs=$(CURDIR)/$(FUZZDIR)/logs/$$name; \
+	  src=core/fuzz; bin=core; [ -f host/fuzz/$$name.cpp ] && src=host/fuzz && bin=host/fuzz; \
+	  dict=$(CURDIR)/$$src/$$name.dict; logs=$(CURDIR)/$(FUZZDIR)/logs/$$name; \
 	  echo "== $$name ($(if $(FUZZ_RUNS),$(FUZZ_RUNS) inputs,$(FUZZ_SECONDS) s), $(FUZZ_JOBS) worker(s), logs in $$logs)"; \
 	  mkdir -p $(FUZZDIR)/corpus/$$name $$logs; \
-	  ( cd $$logs && $(CURDIR)/$(FUZZDIR)/core/$$name $$( [ -f $$dict ] && echo -dict=$$dict ) \
+	  ( cd $$logs && $(CURDIR)/$(FUZZDIR)/$$bin/$$name $$( [ -f $$dict ] && echo -dict=$$dict ) \
 	    -timeout=$(FUZZ_TIMEOUT) -rss_limit_mb=$(FUZZ_RSS_MB) -malloc_limit_mb=$(FUZZ_RSS_MB) \
 	    -max_len=4096 -print_final_stats=1 -artifact_prefix=$$logs/ \
 	    $(if $(FUZZ_RUNS),-runs=$(FUZZ_RUNS),-max_total_time=$(FUZZ_SECONDS)) \
@@ -109,6 +125,34 @@ bench: native wasm
 	@$(NATIVE)/core/core_bench
 	@for f in core/bench/wasm_*.mjs; do node $$f || exit 1; done
 
+# check_password against the reference estimator (npm zxcvbn 4.4.2, pinned in
+# tools/strength) on the committed corpus: agreement, speed and module size.
+compare-strength: wasm
+	@cd tools/strength && { [ -d node_modules/zxcvbn ] || npm ci --no-audit --no-fund; }
+	@node core/bench/compare_strength.mjs
+
+# Regenerates the estimator's packed word lists from the pinned package.
+strength-tables:
+	@cd tools/strength && { [ -d node_modules/zxcvbn ] || npm ci --no-audit --no-fund; }
+	@node tools/gen_strength_tables.mjs
+
 # The same WebAssembly cases inside the application's own web view.
 bench-webkit: build
 	@xvfb-run -a node core/bench/webkit_bench.mjs
+
+# Test-only variants of the cloud backup: the page built with the switch on and
+# its Google addresses on a stand-in server on 127.0.0.1 (ui/dist-drivetest),
+# and the application around it whose HTTP scope also admits that server.
+# The shipped page and executable never see either.
+ui-drivetest: wasm
+	@cd ui && QIM_DRIVE=1 QIM_DRIVE_CLIENT_ID=stand-in-desktop-client QIM_DRIVE_WEB_CLIENT_ID=stand-in-web-client \
+	  QIM_DRIVE_STAND_IN=http://127.0.0.1:$(DRIVE_STAND_IN_PORT) QIM_PAGE_OUT_DIR=dist-drivetest \
+	  npx vite build --logLevel warn
+
+host-drivetest: native ui-drivetest
+	@cmake --build $(NATIVE) -j $(JOBS) --target qim-generator-drivetest
+
+test-drive-e2e: host-drivetest
+	@echo "== cloud backup (end to end, test builds against a stand-in Google)" && \
+	  QIM_DRIVE_HOST=$(CURDIR)/$(NATIVE)/host/qim-generator-drivetest QIM_REAL_HOST=$(CURDIR)/$(NATIVE)/host/qim-generator \
+	  QIM_DRIVE_STAND_IN_PORT=$(DRIVE_STAND_IN_PORT) xvfb-run -a node --test ui/e2e/drive/*.e2e.mjs

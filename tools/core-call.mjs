@@ -4,6 +4,7 @@
 // A flag argument (the last one of qr_wifi) is given as 0 or 1; flag answers
 // (looks_like_morse, validate_mnemonic) print as 1 or 0. gen_wallet prints a
 // fresh secret: run it only where the terminal's output is not kept.
+// Example:  node tools/core-call.mjs check_password 'P@ssw0rd1990' '["olek"]'
 import { readFile } from 'node:fs/promises';
 import { fileURLToPath } from 'node:url';
 import { loadCore } from '../ui/src/core/qim-core.js';

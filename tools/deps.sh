@@ -54,8 +54,9 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 if ! node_fits; then
+  wanted="$(node tools/node-engines.mjs 2>/dev/null || true)"
   echo "deps: Node $(node --version 2>/dev/null || echo '(none)') is older than the page's tools allow" \
-       "($(node tools/node-engines.mjs 2>/dev/null || echo '20.19.0') or newer); installing Node $node_version into $node_dir"
+       "(${wanted:-20.19.0} or newer); installing Node $node_version into $node_dir"
   rm -rf "$node_dir"
   mkdir -p "$node_dir/bin"
   npm install --prefix "$node_dir" --no-save --no-package-lock --no-audit --no-fund "node@$node_version"

@@ -16,6 +16,15 @@
 #
 # Runs as root on a Debian or Ubuntu machine; installs debootstrap from the
 # archive if it is missing. The log of the run is kept beside the root.
+#
+# `make test` runs in two steps: its first step, `make deps`, with the
+# network (Debian archive, npm registry), then `make test` itself in a network
+# namespace of its own with only the loopback device, so that its X servers,
+# D-Bus sessions and test servers cannot meet the machine's own. A machine
+# behind a TLS-inspecting proxy trusts extra certificate authorities
+# (/usr/local/share/ca-certificates); they are copied into the root and named
+# to Node, since the root would otherwise reach no registry. Nothing else of
+# the machine's environment goes in.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -84,6 +93,13 @@ deb $mirror bookworm-updates main
 deb http://deb.debian.org/debian-security bookworm-security main
 EOF
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+extra_env=()
+if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
+  cp /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/"
+  chroot "$root" update-ca-certificates >/dev/null 2>&1
+  extra_env=(NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt)
+  echo "fresh-check: the machine's extra certificate authorities go into the root"
+fi
 mount_in /proc -t proc proc
 mount_in /sys --rbind /sys
 mount_in /dev --rbind /dev
@@ -105,12 +121,19 @@ echo "fresh-check: cloning $repo (branch $branch)"
 git clone -q --no-local --branch "$branch" "$repo" "$root/root/qim-generator"
 commit="$(git -C "$root/root/qim-generator" rev-parse --short HEAD)"
 
-echo "fresh-check: make test JOBS=$jobs in the root (log: $log)"
+clean_env=(env -i HOME=/root LANG=C.UTF-8 TERM=dumb PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+  "${extra_env[@]}")
+echo "fresh-check: make deps, then make test JOBS=$jobs, in the root (log: $log)"
 test_start=$(date +%s)
 set +e
-env -i HOME=/root LANG=C.UTF-8 TERM=dumb PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-  chroot "$root" /bin/bash -c "cd /root/qim-generator && make test JOBS=$jobs" >"$log" 2>&1
+"${clean_env[@]}" chroot "$root" /bin/bash -c "cd /root/qim-generator && make deps" >"$log" 2>&1
 status=$?
+deps_end=$(date +%s)
+if [ $status -eq 0 ]; then
+  "${clean_env[@]}" unshare --net /bin/sh -c "ip link set lo up && exec chroot '$root' /bin/bash -c 'cd /root/qim-generator && make test JOBS=$jobs'" \
+    >>"$log" 2>&1
+  status=$?
+fi
 set -e
 end=$(date +%s)
 node_used="$(env -i PATH=/root/qim-generator/build/node/bin:/usr/local/bin:/usr/bin:/bin chroot "$root" node --version 2>/dev/null || echo none)"
@@ -121,5 +144,6 @@ echo
 if [ $status -eq 0 ]; then result="passed"; else result="FAILED (exit $status)"; fi
 echo "fresh-check: make test $result on Debian $(cat "$root/etc/debian_version"), commit $commit, Node $node_used" \
      "${node_version:+(preinstalled $node_version)}"
-echo "fresh-check: make test took $(minutes $((end - test_start))), everything $(minutes $((end - start)))"
+echo "fresh-check: make deps took $(minutes $((deps_end - test_start))), make test after it $(minutes $((end - deps_end)))," \
+     "everything with the root $(minutes $((end - start)))"
 exit $status

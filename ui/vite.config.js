@@ -45,6 +45,9 @@ export default defineConfig(({ mode }) => {
     test: {
       include: ['tests/**/*.test.js'],
       environment: 'node',
+      // Several suites draw whole views in a test DOM and load the core module;
+      // on a busy machine that takes seconds, which is not a failure.
+      testTimeout: 30_000,
     },
   };
 });

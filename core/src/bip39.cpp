@@ -17,6 +17,9 @@ static_assert(std::is_sorted(bip39_english.begin(), bip39_english.end()),
 
 constexpr std::uint32_t seed_rounds = 2048;
 constexpr std::size_t longest_word = 8;
+static_assert(std::all_of(bip39_english.begin(), bip39_english.end(),
+                          [](std::string_view w) { return w.size() >= 3 && w.size() <= longest_word; }),
+              "the checker reads words of up to 8 letters");
 
 bool phrase_length(std::size_t words) { return words >= 12 && words <= 24 && words % 3 == 0; }
 

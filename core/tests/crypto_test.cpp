@@ -90,9 +90,9 @@ TEST(Sha512, FipsExampleVectors) {
 }
 
 TEST(Sha512, MillionLetterA) {
-  const std::string piece(1000, 'a');
+  const std::string chunk(1000, 'a');
   Sha512 hasher;
-  for (int i = 0; i < 1000; ++i) hasher.update(piece);
+  for (int i = 0; i < 1000; ++i) hasher.update(chunk);
   EXPECT_EQ(to_hex(hasher.finish()),
             "e718483d0ce769644e2e42c7bc15b4638e1f98b13b2044285632a803afa973ebde0ff244877ea60a4cb0432ce577c31beb009c5c2c49"
             "aa2e4eadb217ad8cc09b");
@@ -108,15 +108,15 @@ TEST(Sha512, EveryLengthUpTo400AgreesWithOpenSsl) {
   }
 }
 
-TEST(Sha512, StreamingInUnevenPiecesGivesTheOneShotDigest) {
+TEST(Sha512, StreamingInUnevenChunksGivesTheOneShotDigest) {
   std::mt19937 gen(2);
   const Bytes message = random_bytes(gen, 1000);
   const Sha512Digest whole = sha512(message);
-  for (std::size_t piece : {1u, 7u, 111u, 112u, 127u, 128u, 129u, 300u}) {
+  for (std::size_t chunk : {1u, 7u, 111u, 112u, 127u, 128u, 129u, 300u}) {
     Sha512 hasher;
-    for (std::size_t at = 0; at < message.size(); at += piece)
-      hasher.update(std::span(message).subspan(at, std::min(piece, message.size() - at)));
-    EXPECT_EQ(hasher.finish(), whole) << "pieces of " << piece;
+    for (std::size_t at = 0; at < message.size(); at += chunk)
+      hasher.update(std::span(message).subspan(at, std::min(chunk, message.size() - at)));
+    EXPECT_EQ(hasher.finish(), whole) << "chunks of " << chunk;
   }
 }
 

@@ -51,17 +51,17 @@ std::string show(const std::u32string& chars) {
 
 struct Conformance {
   std::vector<std::pair<int, std::vector<std::u32string>>> lines;  // line number, columns c1..c5
-  std::set<char32_t> part1;                                        // characters listed in Part 1
+  std::set<char32_t> single;                                       // the file's single-character section
 };
 
 const Conformance& conformance() {
   static const Conformance data = [] {
     Conformance c;
     std::istringstream in(read_test_file());
-    std::string line, part;
+    std::string line, section;
     for (int number = 1; std::getline(in, line); ++number) {
-      if (line.rfind("@Part", 0) == 0) {
-        part = line.substr(1, 5);
+      if (line.rfind("@", 0) == 0) {  // a section header; the first lists single characters
+        section = line.substr(1, 5);
         continue;
       }
       line = line.substr(0, line.find('#'));
@@ -71,7 +71,7 @@ const Conformance& conformance() {
       for (std::string field; columns.size() < 5 && std::getline(fields, field, ';');)
         columns.push_back(parse_column(field));
       if (columns.size() != 5) continue;
-      if (part == "Part1") c.part1.insert(columns[0][0]);
+      if (section == "Part1") c.single.insert(columns[0][0]);
       c.lines.emplace_back(number, std::move(columns));
     }
     return c;
@@ -97,11 +97,11 @@ TEST(Nfkd, EveryConformanceLine) {
 }
 
 TEST(Nfkd, CharactersTheFileDoesNotListAreTheirOwnForm) {
-  const auto& part1 = conformance().part1;
-  ASSERT_GT(part1.size(), 1000u);
+  const auto& single = conformance().single;
+  ASSERT_GT(single.size(), 1000u);
   int failures = 0;
   for (char32_t c = 0; c <= 0x10FFFF && failures < 20; ++c) {
-    if ((c >= 0xD800 && c <= 0xDFFF) || part1.count(c) != 0) continue;
+    if ((c >= 0xD800 && c <= 0xDFFF) || single.count(c) != 0) continue;
     const std::u32string one(1, c);
     if (to_nfkd(one) != one) ++failures, ADD_FAILURE() << "U+" << show(one) << "changed";
   }

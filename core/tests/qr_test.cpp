@@ -404,6 +404,7 @@ TEST(QrStructure, ChosenMaskHasTheLowestPenaltyLowestNumberOnTies) {
   const std::pair<std::string, Level> rows[] = {
       {"", Level::M}, {"HELLO WORLD", Level::Q}, {"https://example.com/", Level::L},
       {lower_letters(300), Level::H}, {repeat("0", 60), Level::L}, {"Привіт", Level::M},
+      {lower_letters(1500), Level::M}, {repeat("A1", 900), Level::Q},
   };
   for (const auto& [text, level] : rows) {
     std::array<int, 8> scores{};
@@ -411,6 +412,11 @@ TEST(QrStructure, ChosenMaskHasTheLowestPenaltyLowestNumberOnTies) {
     for (int mask = 0; mask < 8; ++mask) {
       masked.push_back(*qim::qr::encode_with_mask(bytes_of(text), level, mask));
       scores[mask] = reference_penalty(masked.back());
+      // The encoder's own scoring agrees with the long-hand one.
+      std::vector<std::uint8_t> modules;
+      for (int y = 0; y < masked.back().size(); ++y)
+        for (int x = 0; x < masked.back().size(); ++x) modules.push_back(masked.back().dark(x, y) ? 1 : 0);
+      EXPECT_EQ(qim::qr::penalty_score(masked.back().size(), modules), scores[mask]) << text.substr(0, 20) << " mask " << mask;
     }
     const int best = static_cast<int>(std::min_element(scores.begin(), scores.end()) - scores.begin());
     const Symbol chosen = must_encode(text, level);

@@ -2,6 +2,9 @@
 
 #include <glib.h>
 #include <pthread.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +14,7 @@
 #include "assets.h"
 #include "bridge.h"
 #include "config.h"
+#include "folders.h"
 #include "platform/gtk_host.h"
 #include "plugins/core.h"
 #include "plugins/services_plugins.h"
@@ -24,6 +28,9 @@ namespace {
 
 constexpr size_t kContextStack = 8 * 1024 * 1024;
 constexpr unsigned kWorkers = 4;
+// How long the exit waits for commands under way (files, HTTP) before the
+// stores are written and the process ends without them.
+constexpr std::chrono::milliseconds kExitWait{2000};
 
 // What the context-creation thread builds.
 struct Context {
@@ -44,15 +51,15 @@ void build_context(Context& ctx) {
   for (const InjectedScript& s : table.scripts) ctx.page_scripts.emplace_back(s.source);
 }
 
-std::string folder(const char* base, std::string_view bundle) { return std::string(base) + "/" + std::string(bundle); }
-
-Folders user_folders() {
-  Folders f;
-  f.data = folder(g_get_user_data_dir(), config::kBundleId);
-  f.config = folder(g_get_user_config_dir(), config::kBundleId);
-  f.cache = folder(g_get_user_cache_dir(), config::kBundleId);
-  const char* docs = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
-  f.documents = docs ? docs : std::string(g_get_home_dir()) + "/Documents";
+Folders folders_of_this_user() {
+  std::string warnings;
+  Folders f = user_folders(process_environment(), config::kBundleId, &warnings);
+  size_t i = 0;
+  while (i < warnings.size()) {
+    size_t end = warnings.find('\n', i);
+    fprintf(stderr, "%s: %s\n", std::string(config::kProductName).c_str(), warnings.substr(i, end - i).c_str());
+    i = end + 1;
+  }
   return f;
 }
 
@@ -79,7 +86,7 @@ int app_entry() {
   // 1. The builder: the per-launch key and the host's own groups.
   auto key = make_launch_key();
   if (!key) fail_run("cannot read the operating system's entropy source");
-  Folders folders = user_folders();
+  Folders folders = folders_of_this_user();
   EventHub hub;
   auto host = make_gtk_host(folders, test_switches(), hub);
   WorkerPool workers(kWorkers);
@@ -90,6 +97,9 @@ int app_entry() {
   LoopbackListeners listeners(
       [&host = *host](std::string payload) { host.emit("oauth-redirect", json::Value(std::move(payload))); });
   Assembly assembly = assemble(bridge, hub, fs_scope, listeners);
+  // The store's calls have a thread of their own, in the order they arrive.
+  WorkerPool store_lane(1);
+  bridge.use_lane("store", store_lane);
   StorePlugin* store_plugin = assembly.store;
   WindowStatePlugin* window_state_plugin = assembly.window_state;
 
@@ -130,18 +140,29 @@ int app_entry() {
     fail_run(*err);
   }
 
-  // 8. The event loop, until the window closes.
+  // 8. The event loop, until the window closes. A close request writes what
+  // the host holds at once, then waits (bounded) for the page's last changes.
+  host->on_close_request([&] {
+    store_plugin->exit();
+    (void)window_state_plugin->save();
+  });
   host->run();
 
   // At exit: the plugins' own exit work while the window still exists (the
   // window state is taken from it; HTTP requests under way are stopped),
-  // then the calls under way finish, then every open store is written.
-  // Failures are ignored.
+  // then the calls under way finish (within a bound), then every open store
+  // is written. Failures are ignored. A call still blocked then (a file on a
+  // hung network share, say) does not hold the process: it ends at once.
   for (auto& p : bridge.plugins()) {
     if (p.get() != store_plugin) p->exit();
   }
-  workers.shutdown();
+  bool finished = workers.shutdown_within(kExitWait);
+  finished = store_lane.shutdown_within(kExitWait) && finished;
   store_plugin->exit();
+  if (!finished) {
+    fflush(nullptr);
+    _exit(0);
+  }
   host->close();
   return 0;
 }

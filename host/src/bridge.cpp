@@ -23,6 +23,10 @@ void Bridge::add_plugin(std::unique_ptr<Plugin> plugin) {
   plugins_.push_back(std::move(plugin));
 }
 
+void Bridge::use_lane(std::string_view plugin, Executor& lane) {
+  if (auto it = by_name_.find(plugin); it != by_name_.end()) lanes_[it->second] = &lane;
+}
+
 void Bridge::add_app_command(std::string name, AppCommand command) {
   app_commands_.emplace(std::move(name), std::move(command));
 }
@@ -56,7 +60,9 @@ void Bridge::handle(Request req, Reply reply) {
     plugin->run(std::move(req.call), std::move(reply));
     return;
   }
-  workers_.run([plugin, call = std::move(req.call), reply = std::move(reply)]() mutable {
+  auto lane = lanes_.find(plugin);
+  Executor& executor = lane == lanes_.end() ? workers_ : *lane->second;
+  executor.run([plugin, call = std::move(req.call), reply = std::move(reply)]() mutable {
     plugin->run(std::move(call), std::move(reply));
   });
 }

@@ -54,6 +54,9 @@ class Bridge {
 
   // Plugins in registration order; each one's allowed list joins the permissions.
   void add_plugin(std::unique_ptr<Plugin> plugin);
+  // The plugin's worker commands run on `lane` instead of the shared workers
+  // (the store's calls never wait behind file or HTTP work).
+  void use_lane(std::string_view plugin, Executor& lane);
   // An application command (a name without "plugin:"); runs on the main
   // thread without a permission entry.
   void add_app_command(std::string name, AppCommand command);
@@ -73,6 +76,7 @@ class Bridge {
   Permissions permissions_;
   std::vector<std::unique_ptr<Plugin>> plugins_;
   std::map<std::string, Plugin*, std::less<>> by_name_;
+  std::map<const Plugin*, Executor*> lanes_;
   std::map<std::string, AppCommand, std::less<>> app_commands_;
 };
 

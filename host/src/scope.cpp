@@ -97,7 +97,8 @@ bool matches_one(std::string_view url, const std::string& pattern, GUri* uri) {
   }
   int port = g_uri_get_port(uri);
   if (port == -1) port = default_port(scheme);
-  if (port != wanted_port) return false;
+  // A host pattern of "*" is any host on any port; others name their port.
+  if (host_pattern != "*" && port != wanted_port) return false;
   if (!host_matches(host_pattern, lower(host))) return false;
   const char* path = g_uri_get_path(uri);
   std::string_view p = path && *path ? path : "/";
@@ -107,7 +108,11 @@ bool matches_one(std::string_view url, const std::string& pattern, GUri* uri) {
 }  // namespace
 
 bool url_in_scope(std::string_view url, std::span<const std::string> patterns) {
-  if (url.find('\0') != std::string_view::npos) return false;
+  // Control characters and white space have no place in an address; passed
+  // on, they would split it into two for whoever reads it next.
+  for (unsigned char c : url) {
+    if (c <= 0x20 || c == 0x7f) return false;
+  }
   std::string text(url);
   GUri* uri = g_uri_parse(text.c_str(), G_URI_FLAGS_ENCODED, nullptr);
   if (!uri) return false;

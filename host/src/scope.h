@@ -17,8 +17,12 @@ namespace qim {
 // host, "*.example.com" any host below example.com; "*" in the path is any
 // run of characters; query and fragment are not constrained), or opaque,
 // "scheme:rest" with "*" in rest. A hierarchical address must parse as an
-// absolute URL with a host, no user information, and the scheme's default
-// port; hosts are compared without regard to letter case.
+// absolute URL with a host and no user information (a look-alike such as
+// "https://bank.example@evil.example/" is refused); its port must be the one
+// the pattern names, or the scheme's default one, except under the host
+// pattern "*", which is any host on any port. Hosts are compared without
+// regard to letter case. An address with a control character or white space
+// matches nothing.
 [[nodiscard]] bool url_in_scope(std::string_view url, std::span<const std::string> patterns);
 
 // "*" matches any run of characters (also none); everything else literally.

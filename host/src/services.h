@@ -18,6 +18,9 @@ struct Folders {
   std::string config;     // the window state
   std::string cache;      // the cookie jar
   std::string documents;  // the file-system scope
+  std::string home;       // the user's home folder
+  // Every folder is empty when it cannot be had (no usable home): nothing of
+  // it is kept in this run.
 };
 
 struct WindowState {

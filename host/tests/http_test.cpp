@@ -66,6 +66,13 @@ class LocalServer {
       soup_server_message_set_status(msg, 204, nullptr);
     } else if (p == "/redirect-in") {
       soup_server_message_set_redirect(msg, 302, "/hello");
+    } else if (p == "/loop") {
+      soup_server_message_set_redirect(msg, 302, "/loop");
+    } else if (p == "/silent") {
+      soup_server_message_pause(msg);  // never answers
+    } else if (p == "/redirect-bad") {
+      soup_message_headers_append(out, "Location", "http://[::1/x");
+      soup_server_message_set_status(msg, 302, nullptr);
     } else if (p == "/redirect-out") {
       soup_server_message_set_redirect(msg, 302, "https://example.org/elsewhere");
     } else {
@@ -146,6 +153,63 @@ TEST_F(Http, RedirectsAreCheckedAgainstTheScope) {
   Answer out = send(fetch(server.base() + "/redirect-out"));
   EXPECT_FALSE(out.ok);
   EXPECT_EQ(out.text, "url not allowed on the configured scope: https://example.org/elsewhere");
+}
+
+TEST_F(Http, AnUnreadableRedirectAddressIsNamedInTheError) {
+  Answer bad = send(fetch(server.base() + "/redirect-bad"));
+  EXPECT_FALSE(bad.ok);
+  EXPECT_EQ(bad.text, "invalid redirect address: http://[::1/x");
+}
+
+TEST_F(Http, NumbersFromThePageAreCheckedBeforeUse) {
+  auto with = [&](std::string path, json::Object extra) {
+    json::Object config{{"url", json::Value(server.base() + path)}, {"method", json::Value("POST")}};
+    for (auto& [k, v] : extra) config.insert_or_assign(k, v);
+    return call("fetch", {{"clientConfig", json::Value(std::move(config))}});
+  };
+  struct Row {
+    const char* field;
+    json::Value value;
+  };
+  const Row refused[] = {
+      {"maxRedirections", json::Value(-1)},     {"maxRedirections", json::Value(2.5)},
+      {"maxRedirections", json::Value(-1e300)}, {"maxRedirections", json::Value("3")},
+      {"connectTimeout", json::Value(-5)},      {"connectTimeout", json::Value(1e300)},
+      {"connectTimeout", json::Value("100")},   {"data", json::Value(json::Array{json::Value(256)})},
+      {"data", json::Value(json::Array{json::Value(-1)})}, {"data", json::Value(json::Array{json::Value(1.5)})},
+      {"data", json::Value(json::Array{json::Value("a")})}, {"data", json::Value(7)},
+  };
+  for (const Row& r : refused) {
+    Answer a = with("/echo", {{r.field, r.value}});
+    EXPECT_FALSE(a.ok) << r.field << " " << json::write(r.value);
+    EXPECT_EQ(a.text, "invalid args `clientConfig." + std::string(r.field) +
+                          "` for command `fetch`: missing or of the wrong type");
+  }
+  // Bytes within range are sent as they are.
+  Answer bytes = send(with("/echo", {{"data", json::Value(json::Array{json::Value(104), json::Value(0),
+                                                                       json::Value(255)})}}));
+  ASSERT_TRUE(bytes.ok) << bytes.text;
+  EXPECT_EQ(body(bytes), std::string("POST:h\0\xff", 8));
+  // Any count of redirects is at most 20: a loop ends with its 21st answer.
+  Answer loop = send(with("/loop", {{"maxRedirections", json::Value(1e9)}, {"method", json::Value("GET")}}));
+  ASSERT_TRUE(loop.ok) << loop.text;
+  EXPECT_EQ(loop.json.find("status")->as_number(), 302);
+  Answer none = send(with("/redirect-in", {{"maxRedirections", json::Value(0)}, {"method", json::Value("GET")}}));
+  ASSERT_TRUE(none.ok) << none.text;
+  EXPECT_EQ(none.json.find("status")->as_number(), 302);
+  // Resource ids that are not whole numbers name nothing.
+  for (double rid : {-1.0, 0.5, 1e300, 4294967297.0}) {
+    EXPECT_EQ(call("fetch_send", {{"rid", json::Value(rid)}}).text, "request not found: resource id 0") << rid;
+  }
+}
+
+TEST_F(Http, ASilentServerIsLeftAfterTheConnectTimeout) {
+  Answer rid = call("fetch", {{"clientConfig", json::Object{{"url", json::Value(server.base() + "/silent")},
+                                                           {"connectTimeout", json::Value(300)}}}});
+  ASSERT_TRUE(rid.ok) << rid.text;
+  Answer a = send(rid);
+  EXPECT_FALSE(a.ok);
+  EXPECT_EQ(a.text, "request timed out: " + server.base() + "/silent");
 }
 
 TEST_F(Http, RefusesAddressesOutsideTheScopeBeforeAnyRequest) {

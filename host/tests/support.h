@@ -68,7 +68,7 @@ class FakeWindow final : public Window {
 class FakeServices final : public Services {
  public:
   explicit FakeServices(const std::string& root) {
-    folders_ = {root + "/data", root + "/config", root + "/cache", root + "/Documents"};
+    folders_ = {root + "/data", root + "/config", root + "/cache", root + "/Documents", root};
     g_mkdir_with_parents(folders_.documents.c_str(), 0700);
   }
   const Folders& folders() const override { return folders_; }

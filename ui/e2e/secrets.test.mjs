@@ -6,18 +6,24 @@
 //
 //   xvfb-run -a node --test ui/e2e/
 import assert from 'node:assert/strict';
-import { mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
-import { eventually } from '../../host/tests/e2e/driver.mjs';
+import { Driver, eventually, makeProfile } from '../../host/tests/e2e/driver.mjs';
 import { KEY, keys, open, seed, sleep, stored, typeInto, withProfile } from './support.mjs';
 
 const OUTPUT = process.env.QIM_SCREENSHOTS || new URL('../../build/e2e/screenshots/', import.meta.url).pathname;
 
-async function screenshot(s, name) {
+async function screenshot(s, name, width = 1000) {
   mkdirSync(OUTPUT, { recursive: true });
   await s.exec('window.scrollTo(0, 0)');
-  await sleep(600); // let the toast fade and the blur settle
+  // Windows of tests running side by side overlap on one X display, and a
+  // covered window may not paint: changing its size brings it to the front
+  // and paints it afresh.
+  await s.setRect({ width: width - 1, height: 720 });
+  await sleep(200);
+  await s.setRect({ width, height: 720 });
+  await sleep(800); // let the toast fade and the blur settle
   const png = await s.cmd('GET', '/screenshot');
   writeFileSync(path.join(OUTPUT, `${name}.png`), Buffer.from(png, 'base64'));
 }
@@ -115,11 +121,132 @@ test('Passwords: both modes generate cards with strength; Ctrl+Enter; look-alike
   }
 }));
 
-test('secrets stay in memory: nothing of a session with savePasswords off reaches any file', () => withProfile(async (profile, driver) => {
+const ABOUT = 'abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon about';
+const chipTexts = (s, selector) => s.exec(`return [...document.querySelectorAll(${JSON.stringify(selector)})].map((c) => c.textContent)`);
+
+/** Empties the Check view's box and waits for the help line that replaces the report. */
+async function clearCheck(s) {
+  await s.exec('const box = document.querySelector("main .pw-row input.big"); box.value = ""; box.dispatchEvent(new Event("input"))');
+  await s.waitFor('document.querySelector("main .report-area").textContent === "The check updates as you type."');
+}
+
+/** Types into the Check view's box and waits for the report of the new length. */
+async function typeToCheck(s, text, length) {
+  await typeInto(s, 'main .pw-row input.big', text);
+  await s.waitFor(`document.querySelector("main .report .class-chip")?.textContent === "Length: ${length}"`);
+}
+
+test('Check: a check button hands a password over, reported at once; the report follows typing', () => withProfile(async (profile, driver) => {
+  seed(profile, { v: 1, settings: { lang: 'en', tab: 'pass', forms: { nick: { words: 'Олена, sky' } } } });
+  const s = await open(driver);
+  try {
+    await generate(s);
+    const [first] = await cards(s);
+    await s.click('main .result button[title="Check"]');
+    assert.equal(await s.exec('return document.querySelector(".title-row h1").textContent'), 'Check');
+    assert.equal(await s.exec('return document.querySelector("main .pw-row input.big").value'), first);
+    assert.equal(await s.exec('return document.querySelector("main .pw-row input.big").type'), 'password');
+    // drawn with the page, before any wait could end
+    assert.deepEqual(await chipTexts(s, 'main .report .class-chip'),
+      [`Length: ${[...first].length}`, '✓ a–z', '✓ A–Z', '✓ 0–9', '✓ !@#']);
+    assert.equal((await chipTexts(s, 'main .report table.crack tr')).length, 5);
+    assert.match((await chipTexts(s, 'main .report .verdict'))[0], /^(Very weak|Weak|Fair|Good|Strong) \d+ bit · ≈10\^\d+\.\d guesses$/);
+
+    // the eye shows the text; typing appends and the report follows
+    await s.click('main .pw-row button');
+    assert.equal(await s.exec('return document.querySelector("main .pw-row input.big").type'), 'text');
+    await typeToCheck(s, 'x', [...first].length + 1);
+
+    // a common password: very weak, found patterns with the outlined password chip, a warning
+    await clearCheck(s);
+    await typeToCheck(s, 'password1', 9);
+    assert.equal((await chipTexts(s, 'main .report .verdict b'))[0], 'Very weak');
+    assert.ok(await s.exec('return document.querySelector("main .report .chip.pattern.password.outlined") !== null'));
+    assert.ok(await s.exec('return document.querySelector("main .report .warn b") !== null'));
+    const times = await s.exec('return [...document.querySelectorAll("main .report td.time")].map((c) => c.className)');
+    assert.ok(times.includes('time bad'), times.join());
+
+    // the user's own words count as personal information
+    await clearCheck(s);
+    await typeToCheck(s, 'Olena1990', 9);
+    const kinds = await s.exec('return [...document.querySelectorAll("main .report .chip.pattern")].map((c) => c.classList[2])');
+    assert.ok(kinds.includes('user'), kinds.join());
+
+    // Ctrl+Enter has no Generate to press here
+    await keys(s, KEY.control, KEY.enter);
+    await sleep(300);
+    assert.equal(await s.exec('return document.querySelector(".title-row h1").textContent'), 'Check');
+    assert.equal(await s.exec('return document.querySelector("main .pw-row input.big").value'), 'Olena1990');
+  } finally {
+    await s.quit();
+  }
+}));
+
+test('Wallet: 24 numbered words, a key as one code line, Ctrl+Enter, and the phrase check', () => withProfile(async (profile, driver) => {
+  seed(profile, { v: 1, settings: { lang: 'en', tab: 'wallet' } });
+  const s = await open(driver);
+  const words = () => chipTexts(s, 'main .secret ol li');
+  try {
+    await choose(s, 'Number of words', '24');
+    await generate(s);
+    const phrase = await words();
+    assert.equal(phrase.length, 24);
+    for (const word of phrase) assert.match(word, /^[a-z]{3,8}$/);
+    assert.equal(await s.exec('return document.querySelector("main .secret").className'), 'secret blurred');
+    assert.equal(await s.exec('return getComputedStyle(document.querySelector("main .secret")).filter'), 'blur(7px)');
+    await s.click('main .secret');
+    assert.equal(await s.exec('return document.querySelector("main .secret").className'), 'secret');
+    const details = await chipTexts(s, 'main details.technical p');
+    assert.match(details[0], /^Entropy \(256 bit\): [0-9a-f]{64}$/);
+    assert.match(details[1], /^BIP39 seed: [0-9a-f]{128}$/);
+
+    // the phrase just made checks out; a changed word does not; blanks show nothing
+    const check = async (text) => {
+      await s.exec('const box = document.querySelector("main textarea.phrase-box"); box.value = ""; box.dispatchEvent(new Event("input"))');
+      if (text) await typeInto(s, 'main textarea.phrase-box', text);
+      return s.exec('const v = document.querySelector("main .validity"); return [v.className, v.textContent]');
+    };
+    assert.deepEqual(await check(phrase.join(' ')), ['validity ok', '✓ Valid BIP39 phrase']);
+    assert.deepEqual(await check(` ${ABOUT} `), ['validity ok', '✓ Valid BIP39 phrase']);
+    assert.deepEqual(await check(ABOUT.replace(/about$/, 'abandon')), ['validity bad', '✗ Invalid phrase (word or checksum)']);
+    assert.deepEqual(await check('   '), ['validity', '']);
+
+    await choose(s, 'Type', 'private_key');
+    assert.equal(await s.exec('return document.querySelectorAll("main .sub-area .field").length'), 0);
+    await generate(s, true);
+    assert.equal(await s.exec('return document.querySelector("main .secret ol")'), null);
+    assert.match((await chipTexts(s, 'main .secret code.value.break'))[0], /^[0-9a-f]{64}$/);
+    assert.equal((await chipTexts(s, 'main details.technical p')).length, 1);
+
+    await s.click('main .result-area .row button:nth-child(2)');
+    assert.equal(await s.exec('return document.querySelector("main .result-area").childElementCount'), 0);
+    await eventually(() => stored(profile)?.settings?.stats?.gens?.wallet === 2, 'saved counters', 3000);
+    assert.deepEqual(stored(profile).settings.forms.wallet, { kind: 'private_key', words: 24 });
+    assert.deepEqual(stored(profile).history, []);
+  } finally {
+    await s.quit();
+  }
+}));
+
+test('secrets stay in memory: nothing of a session with savePasswords off reaches the store, an export or any file', async () => {
+  const profile = makeProfile();
+  // The save dialog answers this path, so the Settings view's export writes there.
+  const exported = path.join(profile.documents, 'export.json');
+  const driver = await Driver.start(profile, { QIM_TEST_DIALOG_PICK: exported });
+  try {
+    await secretSession(profile, driver, exported);
+  } finally {
+    await driver.stop();
+    profile.remove();
+  }
+});
+
+async function secretSession(profile, driver, exported) {
   seed(profile, { v: 1, settings: { lang: 'en', tab: 'pass', savePasswords: false } });
   const secrets = [];
   let s = await open(driver);
   try {
+    // passwords, generated while they are not saved
     assert.equal(await s.exec('return document.querySelector("main .pass-not-saved").textContent'),
       'Passwords are not saved to history (see Settings).');
     await generate(s);
@@ -127,9 +254,37 @@ test('secrets stay in memory: nothing of a session with savePasswords off reache
     await choose(s, 'Mode', 'random');
     await generate(s, true);
     secrets.push(...await cards(s));
-    assert.equal(secrets.length, 16);
-    await eventually(() => stored(profile)?.settings?.stats?.gens?.pass === 2, 'saved counters', 3000);
+
+    // a checked password, typed and handed over
+    await s.click('main .result button[title="Check"]');
+    await typeToCheck(s, 'Zq7-Kettle', [...secrets[8]].length + 10);
+    secrets.push(`${secrets[8]}Zq7-Kettle`);
+
+    // a passphrase, phrases and keys
+    await s.click('nav.tabs .tab:nth-child(11)');
+    await typeInto(s, 'main .sub-area input[type="password"]', 'Sunflower-Passphrase-42');
+    secrets.push('Sunflower-Passphrase-42');
+    for (const kind of ['mnemonic', 'private_key']) {
+      await choose(s, 'Type', kind);
+      await generate(s);
+      const shown = await s.exec(`const value = [...document.querySelectorAll('main .secret li')].map((li) => li.textContent).join(' ')
+        || document.querySelector('main .secret code').textContent;
+        return [value, ...[...document.querySelectorAll('main details.technical code')].map((c) => c.textContent)]`);
+      secrets.push(...shown);
+    }
+    // a typed phrase in the phrase check
+    await typeInto(s, 'main textarea.phrase-box', ABOUT);
+    secrets.push(ABOUT);
+
+    assert.ok(secrets.length >= 22, secrets.join('\n'));
+    await eventually(() => stored(profile)?.settings?.stats?.gens?.wallet === 2, 'saved counters', 3000);
     assert.deepEqual(stored(profile).history, []);
+
+    // an export of the record in the same session
+    await s.click('nav.tabs .tab:nth-child(13)');
+    await s.exec(`[...document.querySelectorAll('main button')].find((b) => b.textContent === 'Export to file').click()`);
+    await eventually(() => existsSync(exported), 'exported file', 5000);
+    await eventually(() => JSON.parse(readFileSync(exported, 'utf8')).settings?.stats?.gens?.pass === 2, 'whole export', 3000);
   } finally {
     await s.quit();
   }
@@ -144,5 +299,31 @@ test('secrets stay in memory: nothing of a session with savePasswords off reache
   await sleep(500);
   const files = filesBelow(profile.home);
   assert.ok(files.some((f) => f.endsWith('qim.json')), files.join('\n'));
+  assert.ok(files.includes(exported), files.join('\n'));
+  // The search does find what the store and the export hold.
+  const control = secretsInFiles(profile.home, ['"savePasswords": false']).sort();
+  assert.ok(control.some((hit) => hit.endsWith('qim.json')) && control.some((hit) => hit.endsWith('export.json')), control.join('\n'));
   assert.deepEqual(secretsInFiles(profile.home, secrets), []);
-}));
+}
+
+for (const theme of ['light', 'dark']) {
+  test(`screenshots of the three views, wide and narrow, ${theme} theme`, () => withProfile(async (profile, driver) => {
+    seed(profile, { v: 1, settings: { lang: 'en', theme } });
+    const s = await open(driver);
+    try {
+      for (const [width, layout] of [[1000, 'wide'], [600, 'narrow']]) {
+        await s.setRect({ width, height: 720 });
+        await s.waitFor(`getComputedStyle(document.querySelector(".topbar")).display ${layout === 'wide' ? '===' : '!=='} "none"`);
+        for (const [tab, name, title] of [[9, 'pass', 'Passwords'], [10, 'check', 'Check'], [11, 'wallet', 'Wallet']]) {
+          await s.exec(`document.querySelector('nav.tabs .tab:nth-child(${tab})').click()`);
+          await s.waitFor(`document.querySelector(".topbar-title").textContent.endsWith(${JSON.stringify(title)})`);
+          if (name === 'check') await typeToCheck(s, 'Summer2024!', 11);
+          else if (await s.exec('return document.querySelector("main .result-area").childElementCount === 0')) await generate(s);
+          await screenshot(s, `secrets-${name}-${layout}-${theme}`, width);
+        }
+      }
+    } finally {
+      await s.quit();
+    }
+  }));
+}

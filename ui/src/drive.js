@@ -26,13 +26,15 @@ export const DRIVE_CONFIG = Object.freeze({
   clientSecret: '',
 });
 
-// Test builds point every Google address at a stand-in server on the loopback
-// address; the shipped page has none and keeps the real ones.
+// Test builds point the addresses the host's HTTP client calls at a stand-in
+// server on the loopback address; the shipped page has none and keeps the real
+// ones. The consent page stays Google's in every build: the page only hands it
+// to the browser (a test reads it from the opener instead).
 const standIn = typeof built.standIn === 'string' ? built.standIn : '';
 
 /** The Google addresses the backup talks to. */
 export const ENDPOINTS = Object.freeze({
-  auth: `${standIn || 'https://accounts.google.com'}/o/oauth2/v2/auth`,
+  auth: 'https://accounts.google.com/o/oauth2/v2/auth',
   token: `${standIn || 'https://oauth2.googleapis.com'}/token`,
   files: `${standIn || 'https://www.googleapis.com'}/drive/v3/files`,
   upload: `${standIn || 'https://www.googleapis.com'}/upload/drive/v3/files`,

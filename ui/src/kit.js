@@ -274,7 +274,74 @@ export function buildForm(target, fields, onChange = () => {}) {
       el('span', { class: 'field-label', title: field.label }, field.label), control));
   }
   if (checks.childElementCount > 0) form.append(checks);
+  whenResized(form, () => spanWideSelects(form));
   return /** @type {HTMLDivElement} */ (form);
+}
+
+/**
+ * Calls `fit` whenever the element's size changes while it is in the page
+ * (and once when it is first laid out); stops when the page is rebuilt.
+ * @param {Element} node
+ * @param {() => void} fit
+ */
+function whenResized(node, fit) {
+  if (typeof ResizeObserver !== 'function') return;
+  let seen = false;
+  const observer = new ResizeObserver(() => {
+    if (!node.isConnected) {
+      if (seen) observer.disconnect();
+      return;
+    }
+    seen = true;
+    fit();
+  });
+  observer.observe(node);
+}
+
+// A select shows its chosen option only as far as the select is wide, so a
+// field whose longest option does not fit one column of the form grid spans
+// as many columns as it needs; when even the whole row is too narrow, the
+// select's text is made smaller to fit (down to 12 px).
+function spanWideSelects(form) {
+  const style = getComputedStyle(form);
+  const columns = style.gridTemplateColumns.split(' ').map(parseFloat).filter((w) => w > 0);
+  if (columns.length === 0) return;
+  const gap = parseFloat(style.columnGap) || 0;
+  for (const field of form.children) {
+    const select = field.querySelector('select');
+    if (!select) continue;
+    const { text, edges, fontSize } = selectNeeds(select);
+    const need = text + edges;
+    let span = 1;
+    let width = columns[0];
+    if (field.classList.contains('wide')) {
+      span = columns.length;
+      width = style.width === 'auto' ? width : parseFloat(style.width);
+    }
+    while (span < columns.length && width < need) width += gap + columns[span++];
+    const spanned = span > 1 && !field.classList.contains('wide') ? `span ${span}` : '';
+    if (field.style.gridColumn !== spanned) field.style.gridColumn = spanned;
+    const size = need > width ? `${Math.max(12, Math.floor((fontSize * (width - edges)) / text))}px` : '';
+    if (select.style.fontSize !== size) select.style.fontSize = size;
+  }
+}
+
+// What a select needs to show its longest option whole: the text's width in
+// the field's own font, and the select's padding and borders.
+function selectNeeds(select) {
+  const probe = el('span', { class: 'measure' });
+  select.parentNode.append(probe);
+  let text = 0;
+  for (const option of select.options) {
+    probe.textContent = option.text;
+    text = Math.max(text, probe.getBoundingClientRect().width);
+  }
+  const fontSize = parseFloat(getComputedStyle(probe).fontSize) || 15;
+  probe.remove();
+  const style = getComputedStyle(select);
+  const edges = ['paddingLeft', 'paddingRight', 'borderLeftWidth', 'borderRightWidth']
+    .reduce((sum, name) => sum + (parseFloat(style[name]) || 0), 0);
+  return { text: Math.ceil(text) + 2, edges, fontSize };
 }
 
 const textOf = (value) => (value === undefined || value === null ? '' : String(value));
@@ -461,7 +528,24 @@ export function toItems(values, readAsCyr = false, bits = undefined) {
  * @param {string} [links] `google` (default) for the Google button only, anything else for both link buttons
  */
 export function chipGrid(items, links = 'google') {
-  return el('div', { class: 'chip-grid' }, items.map((item) => chip(item, links)));
+  const grid = el('div', { class: 'chip-grid' }, items.map((item) => chip(item, links)));
+  whenResized(grid, () => grid.classList.toggle('stacked', [...grid.children].some(crowded)));
+  return grid;
+}
+
+// Whether a chip's name and buttons do not fit on one line (measured from
+// the parts' own widths, so that it answers the same in either layout).
+function crowded(chip) {
+  const links = chip.querySelector('.chip-links');
+  if (!links) return false;
+  const style = getComputedStyle(chip);
+  const gap = parseFloat(style.columnGap) || 0;
+  const room = chip.clientWidth - (parseFloat(style.paddingLeft) || 0) - (parseFloat(style.paddingRight) || 0);
+  const widths = [...chip.children].filter((part) => part !== links).map((part) => part.getBoundingClientRect().width);
+  const buttons = [...links.children].map((button) => button.getBoundingClientRect().width);
+  const linksGap = parseFloat(getComputedStyle(links).columnGap) || 0;
+  widths.push(buttons.reduce((sum, w) => sum + w, 0) + linksGap * Math.max(0, buttons.length - 1));
+  return widths.reduce((sum, w) => sum + w, 0) + gap * (widths.length - 1) > room + 0.5;
 }
 
 function chip(item, links) {

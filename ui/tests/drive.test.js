@@ -10,6 +10,8 @@ const host = vi.hoisted(() => ({
   openUrl: vi.fn(),
   listen: vi.fn(),
   load: vi.fn(),
+  saveDialog: vi.fn(),
+  writeTextFile: vi.fn(),
 }));
 
 vi.mock('../src/host/bridge.js', () => ({ isHost: () => host.inHost, invoke: host.invoke }));
@@ -17,6 +19,8 @@ vi.mock('../src/host/http.js', () => ({ fetch: host.fetch }));
 vi.mock('../src/host/opener.js', () => ({ openUrl: host.openUrl }));
 vi.mock('../src/host/event.js', () => ({ listen: host.listen }));
 vi.mock('../src/host/store.js', () => ({ load: host.load }));
+vi.mock('../src/host/dialog.js', () => ({ save: host.saveDialog, open: vi.fn() }));
+vi.mock('../src/host/fs.js', () => ({ writeTextFile: host.writeTextFile, readTextFile: vi.fn() }));
 
 // Generous under a loaded machine; the waits end as soon as the condition holds.
 const WAIT = { timeout: 5000 };
@@ -141,7 +145,7 @@ describe('build switch', () => {
     expect(drive.ENDPOINTS.files).toBe('https://www.googleapis.com/drive/v3/files');
     const { backupCard } = await import('../src/views/backup.js');
     const card = backupCard();
-    expect(card.querySelector('h2').textContent).toBe('Google Drive');
+    expect(card.querySelector('h3').textContent).toBe('Google Drive');
     expect(card.textContent).toBe('Google Drive' + 'Google Drive is not available in this build. Use export/import of a file instead.');
     expect(card.querySelectorAll('button')).toHaveLength(0);
     expect(host.fetch).not.toHaveBeenCalled();
@@ -158,10 +162,10 @@ describe('build switch', () => {
     expect(drive.driveEnabled()).toBe(false);
   });
 
-  it('points the Google addresses at the stand-in only when the build names one', async () => {
+  it('points the HTTP client\'s Google addresses at the stand-in only when the build names one', async () => {
     const { drive } = await setup({ config: { ...ON, standIn: 'http://127.0.0.1:48213' } });
     expect(drive.ENDPOINTS).toEqual({
-      auth: 'http://127.0.0.1:48213/o/oauth2/v2/auth',
+      auth: 'https://accounts.google.com/o/oauth2/v2/auth',
       token: 'http://127.0.0.1:48213/token',
       files: 'http://127.0.0.1:48213/drive/v3/files',
       upload: 'http://127.0.0.1:48213/upload/drive/v3/files',
@@ -183,6 +187,17 @@ describe('secrets', () => {
     expect(await record.getSecret('google_refresh')).toBeUndefined();
     const { record: live } = await import('../src/state.js');
     expect(JSON.stringify(live)).not.toContain('r-1');
+  });
+
+  it('stay out of an export of the record', async () => {
+    const { record, store } = await setup();
+    await record.setSecret('google_refresh', 'r-secret-1');
+    host.saveDialog.mockResolvedValue('/home/u/Documents/qim-generator-2026-01-01.json');
+    await record.exportRecord();
+    const [, text] = host.writeTextFile.mock.calls[0];
+    expect(JSON.parse(text).v).toBe(1);
+    expect(text).not.toContain('r-secret-1');
+    expect(store.data.get('secret:google_refresh')).toBe('r-secret-1');
   });
 
   it('are nothing, and setting one does nothing, when the store could not be opened', async () => {
@@ -223,6 +238,18 @@ describe('tokens', () => {
       body: 'client_id=desk.apps.example&client_secret=&grant_type=authorization_code&code=4%2F0A+b%26c',
     });
     expect(store.data.get('secret:google_refresh')).toBe('r-new');
+  });
+
+  it('sign-in works without a store, keeping no refresh token', async () => {
+    const { drive } = await setup({ storeFails: true });
+    const events = loopback();
+    host.fetch.mockResolvedValueOnce(answer(200, { access_token: 'a', expires_in: 3599, refresh_token: 'r-lost' }));
+    const token = drive.desktopSignIn();
+    await events.redirect((consent) => `code=c&state=${consent.get('state')}`);
+    expect(await token).toBe('a');
+    expect(await drive.accessToken()).toBe('a');
+    const record = await import('../src/record.js');
+    expect(await record.getSecret('google_refresh')).toBeUndefined();
   });
 
   const refusals = [
@@ -418,7 +445,7 @@ describe('backup card', () => {
 
   it('shows the info, the three buttons and the last backup time', async () => {
     const { node, state, toasts } = await card();
-    expect(node.querySelector('h2').textContent).toBe('Google Drive');
+    expect(node.querySelector('h3').textContent).toBe('Google Drive');
     expect([...node.querySelectorAll('button')].map((b) => b.textContent)).toEqual(['Back up', 'Restore', 'Sign out']);
     expect(node.querySelector('.drive-last')).toBeNull();
     expect(toasts()).toEqual([]);

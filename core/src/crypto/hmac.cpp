@@ -9,8 +9,9 @@ namespace qim {
 HmacSha512Key::HmacSha512Key(std::span<const std::uint8_t> key) {
   std::uint8_t block[Sha512::block_size] = {};
   if (key.size() > Sha512::block_size) {
-    const Sha512Digest hashed = sha512(key);
+    Sha512Digest hashed = sha512(key);
     std::copy(hashed.begin(), hashed.end(), block);
+    wipe(hashed);
   } else {
     std::copy(key.begin(), key.end(), block);
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 
 #include "platform.h"
@@ -68,18 +69,22 @@ void draw_alignment(Grid& g, int cx, int cy) {
 }
 
 // Format information: one copy around the top-left finder, one split between
-// the other two. Bit 0 is the least significant.
+// the other two. Visits (bit index, x, y) for both copies; bit 0 is the least
+// significant.
+template <typename Visit>
+void for_each_format_module(int n, Visit visit) {
+  for (int i = 0; i <= 5; ++i) visit(i, 8, i);
+  visit(6, 8, 7);
+  visit(7, 8, 8);
+  visit(8, 7, 8);
+  for (int i = 9; i < 15; ++i) visit(i, 14 - i, 8);
+  for (int i = 0; i < 8; ++i) visit(i, n - 1 - i, 8);
+  for (int i = 8; i < 15; ++i) visit(i, 8, n - 15 + i);
+}
+
 void draw_format(Grid& g, std::uint16_t bits) {
-  const int n = g.size();
-  auto bit = [bits](int i) { return ((bits >> i) & 1u) != 0; };
-  for (int i = 0; i <= 5; ++i) g.set_function(8, i, bit(i));
-  g.set_function(8, 7, bit(6));
-  g.set_function(8, 8, bit(7));
-  g.set_function(7, 8, bit(8));
-  for (int i = 9; i < 15; ++i) g.set_function(14 - i, 8, bit(i));
-  for (int i = 0; i < 8; ++i) g.set_function(n - 1 - i, 8, bit(i));
-  for (int i = 8; i < 15; ++i) g.set_function(8, n - 15 + i, bit(i));
-  g.set_function(8, n - 8, true);  // the dark module
+  for_each_format_module(g.size(), [&](int bit, int x, int y) { g.set_function(x, y, ((bits >> bit) & 1u) != 0); });
+  g.set_function(8, g.size() - 8, true);  // the dark module
 }
 
 // Version information: two 6 × 3 blocks beside the top-right and
@@ -152,34 +157,208 @@ void apply_mask(Grid& g, int mask) {
     }
 }
 
-// ---- Penalty ----
+// ---- Penalty over packed lines ----
+//
+// A row or column is a bit set with four light modules on either side:
+// module i of the line is bit i + 4. The four rules then become a few word
+// operations per line instead of a branch per module.
 
-// Rules 1 and 3 over one line of modules (a row, or a column read through
-// `stride`).
-int line_penalty(const std::uint8_t* line, int n, std::size_t stride) {
-  int score = 0;
-  int run = 0;
-  std::uint8_t colour = 2;
-  // 11-module window over the line with four light modules on either side.
-  std::uint32_t window = 0;
-  constexpr std::uint32_t light_then_finder = 0b00001011101;
-  constexpr std::uint32_t finder_then_light = 0b10111010000;
-  for (int i = 0; i < n + 4; ++i) {
-    const std::uint8_t m = i < n ? line[static_cast<std::size_t>(i) * stride] : 0;
-    window = ((window << 1) | m) & 0x7FF;
-    if (i + 4 >= 10 && (window == light_then_finder || window == finder_then_light)) score += 40;
-    if (i >= n) continue;
-    if (m == colour) {
-      ++run;
-      if (run == 5) score += 3;
-      else if (run > 5) score += 1;
-    } else {
-      colour = m;
-      run = 1;
-    }
-  }
+constexpr int pad = 4;
+constexpr int widest_words = 3;  // 192 bits ≥ 177 + 2 × 4
+
+// W words hold lines of up to 64 × W - 8 modules: the penalty runs on the
+// fewest words the version needs.
+template <int W>
+struct Line {
+  std::array<std::uint64_t, W> w{};
+  void set(int i) { w[i >> 6] |= std::uint64_t{1} << (i & 63); }
+};
+
+// Bit i of the answer is bit i + k of `a` (0 < k < 64).
+template <int W>
+Line<W> down(const Line<W>& a, int k) {
+  Line<W> r;
+  for (int i = 0; i < W; ++i) r.w[i] = (a.w[i] >> k) | (i + 1 < W ? a.w[i + 1] << (64 - k) : 0);
+  return r;
+}
+
+// Bit i of the answer is bit i - k of `a` (0 < k < 64).
+template <int W>
+Line<W> up(const Line<W>& a, int k) {
+  Line<W> r;
+  for (int i = 0; i < W; ++i) r.w[i] = (a.w[i] << k) | (i > 0 ? a.w[i - 1] >> (64 - k) : 0);
+  return r;
+}
+
+template <int W>
+Line<W> operator&(const Line<W>& a, const Line<W>& b) {
+  Line<W> r;
+  for (int i = 0; i < W; ++i) r.w[i] = a.w[i] & b.w[i];
+  return r;
+}
+template <int W>
+Line<W> operator^(const Line<W>& a, const Line<W>& b) {
+  Line<W> r;
+  for (int i = 0; i < W; ++i) r.w[i] = a.w[i] ^ b.w[i];
+  return r;
+}
+template <int W>
+Line<W> operator~(const Line<W>& a) {
+  Line<W> r;
+  for (int i = 0; i < W; ++i) r.w[i] = ~a.w[i];
+  return r;
+}
+template <int W>
+int count(const Line<W>& a) {
+  int c = 0;
+  for (const std::uint64_t x : a.w) c += std::popcount(x);
+  return c;
+}
+
+// The bits [from, to) set.
+template <int W>
+Line<W> range(int from, int to) {
+  Line<W> r;
+  for (int i = from; i < to; ++i) r.set(i);
+  return r;
+}
+
+// Rules 1 and 3 on one line. `pairs` holds the line's neighbour pairs
+// (bits pad .. pad + n - 2).
+template <int W>
+int line_score(const Line<W>& a, const Line<W>& pairs) {
+  // Rule 1: a run of L ≥ 5 has L - 1 equal neighbour pairs, so L - 4 starts
+  // of four equal pairs in a row; it scores L - 2, two more than that.
+  const Line<W> equal = ~(a ^ down(a, 1)) & pairs;
+  const Line<W> four = equal & down(equal, 1) & down(equal, 2) & down(equal, 3);
+  int score = count(four) + 2 * count(four & ~up(four, 1));
+  // Rule 3: 1011101 at i, with four light modules before or after it.
+  const Line<W> core = a & ~down(a, 1) & down(a, 2) & down(a, 3) & down(a, 4) & ~down(a, 5) & down(a, 6);
+  const Line<W> light4 = ~a & ~down(a, 1) & ~down(a, 2) & ~down(a, 3);
+  score += 40 * (count(core & up(light4, 4)) + count(core & down(light4, 7)));
   return score;
 }
+
+// The four rules over a symbol given as rows and as columns.
+template <int W>
+int packed_penalty(int n, std::span<const Line<W>> rows, std::span<const Line<W>> columns) {
+  const Line<W> pairs = range<W>(pad, pad + n - 1);
+  int score = 0, dark = 0;
+  for (int i = 0; i < n; ++i) {
+    score += line_score(rows[i], pairs) + line_score(columns[i], pairs);
+    dark += count(rows[i]);
+    if (i + 1 < n) {
+      // Rule 2: a 2 × 2 block of one colour at x: rows equal at x and x + 1,
+      // and the upper row equal to its right neighbour.
+      const Line<W>& a = rows[i];
+      const Line<W> same = ~(a ^ rows[i + 1]);
+      score += 3 * count(same & down(same, 1) & ~(a ^ down(a, 1)) & pairs);
+    }
+  }
+  // Rule 4: 10 for each whole 5% step of the dark share away from 50%.
+  const int total = n * n;
+  score += 10 * (std::abs(dark * 20 - total * 10) / total);
+  return score;
+}
+
+template <int W>
+struct PackedGrid {
+  std::vector<Line<W>> rows, columns;
+  explicit PackedGrid(int n) : rows(n), columns(n) {}
+};
+
+template <int W>
+PackedGrid<W> pack(int n, const std::uint8_t* modules) {
+  PackedGrid<W> p(n);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x)
+      if (modules[static_cast<std::size_t>(y) * n + x]) p.rows[y].set(x + pad), p.columns[x].set(y + pad);
+  return p;
+}
+
+template <int W>
+int penalty_of(int n, const std::uint8_t* modules) {
+  const PackedGrid<W> p = pack<W>(n, modules);
+  return packed_penalty<W>(n, p.rows, p.columns);
+}
+
+// Each mask repeats every 12 rows and every 12 columns: the masks' bits for
+// rows y ≡ r (mod 12) over the widest symbol, and likewise for columns.
+constexpr bool inverts(int mask, int x, int y) {
+  const int i = y, j = x;
+  switch (mask) {
+    case 0: return (i + j) % 2 == 0;
+    case 1: return i % 2 == 0;
+    case 2: return j % 3 == 0;
+    case 3: return (i + j) % 3 == 0;
+    case 4: return (i / 2 + j / 3) % 2 == 0;
+    case 5: return (i * j) % 2 + (i * j) % 3 == 0;
+    case 6: return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
+    case 7: return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
+    default: return false;
+  }
+}
+
+struct MaskLines {
+  std::array<std::array<Line<widest_words>, 12>, 8> rows, columns;
+};
+
+constexpr MaskLines make_mask_lines() {
+  MaskLines m{};
+  const int widest = symbol_size(max_version);
+  for (int mask = 0; mask < 8; ++mask)
+    for (int r = 0; r < 12; ++r)
+      for (int i = 0; i < widest; ++i) {
+        const int bit = i + pad;
+        if (inverts(mask, i, r)) m.rows[mask][r].w[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+        if (inverts(mask, r, i)) m.columns[mask][r].w[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+      }
+  return m;
+}
+
+constexpr MaskLines mask_lines = make_mask_lines();
+
+// A mask's line for row or column i, cut to W words.
+template <int W>
+Line<W> mask_line(const std::array<Line<widest_words>, 12>& lines, int i) {
+  Line<W> r;
+  for (int k = 0; k < W; ++k) r.w[k] = lines[i % 12].w[k];
+  return r;
+}
+
+// The lowest-penalty mask of a grid whose data is placed but not masked.
+template <int W>
+int choose_mask(const Grid& g, Level level) {
+  const int n = g.size();
+  const PackedGrid<W> base = pack<W>(n, g.modules().data());
+  const PackedGrid<W> function = pack<W>(n, g.function_map().data());
+  // The modules a mask may touch: inside the symbol, not a function module.
+  const Line<W> inside = range<W>(pad, pad + n);
+  PackedGrid<W> data(n);
+  for (int i = 0; i < n; ++i) {
+    data.rows[i] = inside & ~function.rows[i];
+    data.columns[i] = inside & ~function.columns[i];
+  }
+  PackedGrid<W> trial(n);
+  int chosen = 0, lowest = 0;
+  for (int mask = 0; mask < 8; ++mask) {
+    for (int i = 0; i < n; ++i) {
+      trial.rows[i] = base.rows[i] ^ (mask_line<W>(mask_lines.rows[mask], i) & data.rows[i]);
+      trial.columns[i] = base.columns[i] ^ (mask_line<W>(mask_lines.columns[mask], i) & data.columns[i]);
+    }
+    // The format modules hold 0 in the base grid; set this mask's dark ones.
+    const std::uint16_t bits = format_bits(level, mask);
+    for_each_format_module(n, [&](int bit, int x, int y) {
+      if ((bits >> bit) & 1u) trial.rows[y].set(x + pad), trial.columns[x].set(y + pad);
+    });
+    const int score = packed_penalty<W>(n, trial.rows, trial.columns);
+    if (mask == 0 || score < lowest) lowest = score, chosen = mask;
+  }
+  return chosen;
+}
+
+// The fewest words that hold a line of n modules and its light margins.
+constexpr int words_for(int n) { return (n + 2 * pad + 63) / 64; }
 
 std::optional<Symbol> finish(std::span<const std::uint8_t> payload, Level level, int forced_mask);
 
@@ -205,17 +384,11 @@ std::optional<Symbol> finish(std::span<const std::uint8_t> payload, Level level,
   draw_function_patterns(grid, plan->version);
   place_codewords(grid, codewords);
 
-  int chosen = forced_mask;
-  if (chosen < 0) {
-    int lowest = 0;
-    for (int mask = 0; mask < 8; ++mask) {
-      Grid trial = grid;
-      apply_mask(trial, mask);
-      draw_format(trial, format_bits(level, mask));
-      const int score = penalty_score(trial.size(), trial.modules());
-      if (mask == 0 || score < lowest) lowest = score, chosen = mask;
-    }
-  }
+  const int n = grid.size();
+  const int chosen = forced_mask >= 0       ? forced_mask
+                     : words_for(n) == 1 ? choose_mask<1>(grid, level)
+                     : words_for(n) == 2 ? choose_mask<2>(grid, level)
+                                         : choose_mask<3>(grid, level);
   apply_mask(grid, chosen);
   draw_format(grid, format_bits(level, chosen));
   return SymbolBuilder::make(plan->version, level, chosen, std::move(grid.modules()));
@@ -241,20 +414,7 @@ std::uint32_t version_bits(int version) {
   return (data << 12) | bch_remainder(data << 12, 17, version_generator, 12);
 }
 
-bool mask_inverts(int mask, int x, int y) {
-  const int i = y, j = x;  // row, column
-  switch (mask) {
-    case 0: return (i + j) % 2 == 0;
-    case 1: return i % 2 == 0;
-    case 2: return j % 3 == 0;
-    case 3: return (i + j) % 3 == 0;
-    case 4: return (i / 2 + j / 3) % 2 == 0;
-    case 5: return (i * j) % 2 + (i * j) % 3 == 0;
-    case 6: return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
-    case 7: return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
-    default: return false;
-  }
-}
+bool mask_inverts(int mask, int x, int y) { return inverts(mask, x, y); }
 
 std::vector<std::uint8_t> interleave_with_ec(std::span<const std::uint8_t> data, int version, Level level) {
   const int blocks = block_count(version, level);
@@ -285,25 +445,11 @@ std::vector<std::uint8_t> interleave_with_ec(std::span<const std::uint8_t> data,
 }
 
 int penalty_score(int n, std::span<const std::uint8_t> modules) {
-  int score = 0;
-  const std::uint8_t* m = modules.data();
-  for (int y = 0; y < n; ++y) score += line_penalty(m + static_cast<std::size_t>(y) * n, n, 1);
-  for (int x = 0; x < n; ++x) score += line_penalty(m + x, n, static_cast<std::size_t>(n));
-  std::size_t dark = 0;
-  for (int y = 0; y < n; ++y) {
-    const std::uint8_t* row = m + static_cast<std::size_t>(y) * n;
-    for (int x = 0; x < n; ++x) {
-      dark += row[x];
-      if (y + 1 < n && x + 1 < n) {
-        const std::uint8_t c = row[x];
-        if (row[x + 1] == c && row[x + n] == c && row[x + n + 1] == c) score += 3;
-      }
-    }
-  }
-  const std::size_t total = static_cast<std::size_t>(n) * n;
-  const std::size_t deviation = dark * 20 > total * 10 ? dark * 20 - total * 10 : total * 10 - dark * 20;
-  score += 10 * static_cast<int>(deviation / total);
-  return score;
+  if (n < 1 || n > symbol_size(max_version) || modules.size() != static_cast<std::size_t>(n) * n)
+    platform::fail("QR penalty of a malformed grid");
+  return words_for(n) == 1 ? penalty_of<1>(n, modules.data())
+         : words_for(n) == 2 ? penalty_of<2>(n, modules.data())
+                             : penalty_of<3>(n, modules.data());
 }
 
 }  // namespace qim::qr

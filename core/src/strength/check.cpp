@@ -104,8 +104,7 @@ TextEstimate text_estimate(const Estimator& estimator, std::u32string_view text)
 
 // One run pass: the text split into runs of one class each (class_of gives
 // 0 for "other"), each run priced on its own.
-template <class ClassOf>
-void run_pass(const Estimator& estimator, std::u32string_view cut, ClassOf class_of, TextEstimate& current) {
+void run_pass(const Estimator& estimator, std::u32string_view cut, int (*class_of)(char32_t), TextEstimate& current) {
   std::vector<std::u32string_view> runs;
   std::vector<int> classes;
   for (std::size_t k = 0; k < cut.size();) {
@@ -178,6 +177,15 @@ double nan_min(double a, double b) {
 
 }  // namespace
 
+int run_class_a(char32_t c) {
+  return is_ascii_letter(c) || is_ascii_digit(c) || unicode::is_alphabetic(c) || unicode::is_numeric(c) ? 1 : 0;
+}
+
+int run_class_b(char32_t c) {
+  if (is_ascii_letter(c) || unicode::is_alphabetic(c)) return 1;
+  return is_ascii_digit(c) ? 2 : 0;
+}
+
 StrengthReport rate_password(std::string_view password, std::string_view user_words,
                              std::optional<std::int32_t> year) {
   StrengthReport report;
@@ -200,15 +208,8 @@ StrengthReport rate_password(std::string_view password, std::string_view user_wo
   const Estimator estimator(read_user_words(user_words), year ? *year : reference_year());
   const std::u32string_view cut = std::u32string_view(chars).substr(0, std::min<std::size_t>(chars.size(), 100));
   TextEstimate current = text_estimate(estimator, cut);
-  run_pass(estimator, cut,
-           [](char32_t c) {
-             return is_ascii_letter(c) || is_ascii_digit(c) || unicode::is_alphabetic(c) || unicode::is_numeric(c) ? 1
-                                                                                                                   : 0;
-           },
-           current);
-  run_pass(estimator, cut,
-           [](char32_t c) { return is_ascii_letter(c) || unicode::is_alphabetic(c) ? 1 : is_ascii_digit(c) ? 2 : 0; },
-           current);
+  run_pass(estimator, cut, run_class_a, current);
+  run_pass(estimator, cut, run_class_b, current);
 
   double g = nan_min(current.guesses, report.naive_bits / log2_of_10);
   if (std::isnan(g)) g = 0;

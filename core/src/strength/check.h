@@ -37,6 +37,12 @@ struct StrengthReport {
 [[nodiscard]] StrengthReport rate_password(std::string_view password, std::string_view user_words,
                                            std::optional<std::int32_t> reference_year = std::nullopt);
 
+// The character classes of the two run passes: 0 is "other". Pass A: 1 for
+// alphanumeric (ASCII letter or digit, Unicode alphabetic or numeric). Pass
+// B: 1 for a letter (ASCII or Unicode alphabetic), 2 for an ASCII digit.
+int run_class_a(char32_t c);
+int run_class_b(char32_t c);
+
 // The report as compact JSON, with the five crack scenarios.
 [[nodiscard]] std::string write_report(const StrengthReport& report);
 

@@ -13,6 +13,13 @@ Trie::Trie() {
   add_node(0);
 }
 
+void Trie::reserve(std::size_t nodes) {
+  label_.reserve(nodes);
+  first_child_.reserve(nodes);
+  next_sibling_.reserve(nodes);
+  entry_.reserve(nodes);
+}
+
 std::uint32_t Trie::add_node(std::uint8_t byte) {
   label_.push_back(byte);
   first_child_.push_back(none);
@@ -49,23 +56,50 @@ void Trie::insert(std::string_view bytes, Dictionary dictionary, std::uint32_t r
   entry_[node] = (static_cast<std::uint32_t>(dictionary) << 24) | (rank & 0xFFFFFFu);
 }
 
-const Trie& frequency_trie() {
-  static const Trie trie = [] {
-    Trie t;
-    const std::string_view all(frequency_words, sizeof frequency_words - 1);
-    std::size_t pos = 0;
-    for (std::uint8_t list = 0; list < std::size(frequency_list_sizes); ++list) {
-      std::uint32_t rank = 1;
-      while (pos < all.size() && all[pos] != '\n') {
-        std::size_t end = pos;
-        while (end < all.size() && all[end] != ' ' && all[end] != '\n') ++end;
-        t.insert(all.substr(pos, end - pos), static_cast<Dictionary>(list), rank++);
-        pos = end < all.size() && all[end] == ' ' ? end + 1 : end;
+// The words come in byte order, so each one continues the path of the one
+// before after their shared characters: the trie grows at its end only.
+Trie build_frequency_trie() {
+  Trie t;
+  const std::string_view all(frequency_words, sizeof frequency_words - 1);
+  const auto digit = [](char c) {
+    return (c - 0x20) - (c > '"' ? 1 : 0) - (c > '?' ? 1 : 0) - (c > '\\' ? 1 : 0);
+  };
+  const auto is_capital = [](char c) { return c >= 'A' && c <= 'Z'; };
+  t.reserve(all.size() / 2);
+  // The nodes of the previous word by depth, and the last child of each.
+  constexpr std::size_t max_depth = 64;
+  std::uint32_t path[max_depth + 1] = {Trie::root};
+  std::uint32_t last_child[max_depth + 1] = {Trie::none};
+  std::size_t depth = 0;
+  std::size_t pos = 0;
+  while (pos + 4 <= all.size()) {
+    const auto shared = static_cast<std::size_t>(all[pos] - 'A');
+    const auto value = static_cast<std::uint32_t>(digit(all[pos + 1]) * 8100 + digit(all[pos + 2]) * 90 + digit(all[pos + 3]));
+    pos += 4;
+    if (shared > depth) break;  // malformed table: stop rather than misread
+    depth = shared;
+    while (pos < all.size() && !is_capital(all[pos]) && depth < max_depth) {
+      const auto byte = static_cast<std::uint8_t>(all[pos++]);
+      const std::uint32_t parent = path[depth];
+      const std::uint32_t node = t.add_node(byte);
+      if (parent == Trie::root) {
+        t.root_children_[byte] = node;
+      } else if (last_child[depth] == Trie::none) {
+        t.first_child_[parent] = node;
+      } else {
+        t.next_sibling_[last_child[depth]] = node;
       }
-      ++pos;  // the list's line feed
+      last_child[depth] = node;
+      path[++depth] = node;
+      last_child[depth] = Trie::none;
     }
-    return t;
-  }();
+    t.entry_[path[depth]] = ((value >> 15) << 24) | (value & 0x7FFFu);
+  }
+  return t;
+}
+
+const Trie& frequency_trie() {
+  static const Trie trie = build_frequency_trie();
   return trie;
 }
 

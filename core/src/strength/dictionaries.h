@@ -1,6 +1,6 @@
 #pragma once
 // The estimator's ranked dictionaries: six public frequency lists, packed
-// into one text (frequency_lists.inc), and the user's own words. A word's
+// into one front-coded text (frequency_lists.inc), and the user's own words. A word's
 // rank is its 1-based position in its list. Lookups walk a byte trie over
 // the UTF-8 form of lower-cased words.
 
@@ -19,6 +19,9 @@ enum class Dictionary : std::uint8_t {
   male_names,
   user_inputs,
 };
+
+class Trie;
+Trie build_frequency_trie();
 
 // A trie over byte strings; a node that ends a word holds the word's
 // dictionary and rank. Inserting a word again replaces its entry.
@@ -42,7 +45,10 @@ class Trie {
   std::size_t size() const { return label_.size(); }
 
  private:
+  friend Trie build_frequency_trie();
+
   std::uint32_t add_node(std::uint8_t byte);
+  void reserve(std::size_t nodes);
 
   std::vector<std::uint8_t> label_;
   std::vector<std::uint32_t> first_child_;

@@ -88,103 +88,96 @@ Estimate most_guessable_sequence(std::u32string_view text, std::vector<Match> ma
   if (n == 0) return result;
 
   // A part of the text costs at least 10 (one character) or 50 guesses.
-  for (Match& m : matches) {
-    double floor = 1;
-    if (m.length() < n) floor = m.length() == 1 ? min_guesses_single_char : min_guesses_multi_char;
-    m.guesses = std::max(m.guesses, floor);
-  }
+  auto floor_of = [n](std::uint32_t length) {
+    return length < n ? (length == 1 ? min_guesses_single_char : min_guesses_multi_char) : 1.0;
+  };
+  for (Match& m : matches) m.guesses = std::max(m.guesses, floor_of(m.length()));
   std::vector<std::vector<std::uint32_t>> by_end(n);
   for (std::uint32_t k = 0; k < matches.size(); ++k) by_end[matches[k].j].push_back(k);
   // Matches come sorted by start then end, so each list is by start.
 
-  // best[k][l]: the cheapest sequence of l matches covering 0..k, as its
-  // last match (an index into `matches`), the product of the matches'
-  // guesses (pi) and the whole cost (g).
+  // l! and 10000^(l−1) for every sequence length; brute force by length.
+  std::vector<double> factorials(n + 2), penalties(n + 2), brute(n + 1);
+  for (std::uint32_t l = 0; l <= n + 1; ++l) {
+    factorials[l] = factorial(l);
+    penalties[l] = l == 0 ? 0 : std::pow(min_guesses_before_growing_sequence, static_cast<double>(l - 1));
+  }
+  for (std::uint32_t len = 1; len <= n; ++len) brute[len] = std::max(bruteforce_guesses(len), floor_of(len));
+
+  // best[k]: for each sequence length l in use (ascending), the cheapest
+  // sequence of l matches covering characters 0..k: its last match (an
+  // index into `matches`, or the start of a brute-force stretch), the
+  // product of the matches' guesses (pi) and the whole cost (g).
   struct Cell {
-    bool set = false;
-    std::uint32_t match = 0;
-    double pi = 0;
-    double g = 0;
+    std::uint32_t l;
+    bool brute;
+    std::uint32_t ref;
+    double pi;
+    double g;
   };
-  const std::uint32_t width = n + 1;
-  std::vector<Cell> best(static_cast<std::size_t>(n) * width);
-  auto cell = [&](std::uint32_t k, std::uint32_t l) -> Cell& { return best[static_cast<std::size_t>(k) * width + l]; };
-  // The lengths in use at each end, ascending.
-  std::vector<std::vector<std::uint32_t>> lengths(n);
+  std::vector<std::vector<Cell>> best(n);
 
-  auto update = [&](std::uint32_t index, std::uint32_t l) {
-    const Match& m = matches[index];
-    const std::uint32_t k = m.j;
-    double pi = m.guesses;
-    if (l > 1) pi *= cell(m.i - 1, l - 1).pi;
-    const double g = factorial(l) * pi + std::pow(min_guesses_before_growing_sequence, static_cast<double>(l - 1));
-    for (const std::uint32_t other : lengths[k]) {
-      if (other > l) break;
-      if (cell(k, other).g <= g) return;
+  auto update = [&](std::uint32_t k, std::uint32_t l, double guesses, bool is_brute, std::uint32_t ref, double prev_pi) {
+    const double pi = guesses * prev_pi;
+    const double g = factorials[l] * pi + penalties[l];
+    std::vector<Cell>& cells = best[k];
+    std::size_t at = 0;
+    for (; at < cells.size() && cells[at].l <= l; ++at) {
+      if (cells[at].g <= g) return;
     }
-    Cell& c = cell(k, l);
-    if (!c.set) {
-      lengths[k].insert(std::upper_bound(lengths[k].begin(), lengths[k].end(), l), l);
+    const Cell cell{l, is_brute, ref, pi, g};
+    if (at > 0 && cells[at - 1].l == l) {
+      cells[at - 1] = cell;
+    } else {
+      cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(at), cell);
     }
-    c = {true, index, pi, g};
   };
 
-  auto add_bruteforce = [&](std::uint32_t i, std::uint32_t k) {
-    Match m;
-    m.pattern = Pattern::bruteforce;
-    m.i = i;
-    m.j = k;
-    m.guesses = bruteforce_guesses(k - i + 1);
-    const double floor = m.length() < n ? (m.length() == 1 ? min_guesses_single_char : min_guesses_multi_char) : 1;
-    m.guesses = std::max(m.guesses, floor);
-    matches.push_back(m);
-    return static_cast<std::uint32_t>(matches.size() - 1);
-  };
-
+  // (Updates at k never touch the lists before k that are being read.)
   for (std::uint32_t k = 0; k < n; ++k) {
     for (const std::uint32_t index : by_end[k]) {
-      const std::uint32_t i = matches[index].i;
-      if (i > 0) {
-        for (const std::uint32_t l : lengths[i - 1]) update(index, l + 1);
+      const Match& m = matches[index];
+      if (m.i > 0) {
+        for (const Cell& c : best[m.i - 1]) update(k, c.l + 1, m.guesses, false, index, c.pi);
       } else {
-        update(index, 1);
+        update(k, 1, m.guesses, false, index, 1);
       }
     }
     // Brute force from the start, or after any sequence not ending in it.
-    // (Updates only touch the lists at k, never those before it.)
-    update(add_bruteforce(0, k), 1);
+    update(k, 1, brute[k + 1], true, 0, 1);
     for (std::uint32_t i = 1; i <= k; ++i) {
-      std::uint32_t brute = Trie::none;
-      for (const std::uint32_t l : lengths[i - 1]) {
-        if (matches[cell(i - 1, l).match].pattern == Pattern::bruteforce) continue;
-        if (brute == Trie::none) brute = add_bruteforce(i, k);
-        update(brute, l + 1);
+      for (const Cell& c : best[i - 1]) {
+        if (!c.brute) update(k, c.l + 1, brute[k - i + 1], true, i, c.pi);
       }
     }
   }
 
   // The cheapest length at the end, then back to the start.
-  std::uint32_t l = 0;
-  double g = std::numeric_limits<double>::infinity();
-  for (const std::uint32_t candidate : lengths[n - 1]) {
-    if (cell(n - 1, candidate).g < g) {
-      g = cell(n - 1, candidate).g;
-      l = candidate;
-    }
-  }
-  if (l == 0) {  // every cost overflowed: one brute-force stretch
-    l = 1;
-    cell(n - 1, 1) = {true, add_bruteforce(0, n - 1), 0, g};
+  const Cell* last = nullptr;
+  for (const Cell& c : best[n - 1]) {
+    if (last == nullptr || c.g < last->g) last = &c;
   }
   std::vector<Match> sequence;
+  std::uint32_t l = last->l;
   for (std::int64_t k = n - 1; k >= 0 && l > 0; --l) {
-    const Match& m = matches[cell(static_cast<std::uint32_t>(k), l).match];
+    const auto& cells = best[static_cast<std::size_t>(k)];
+    const auto c = std::find_if(cells.begin(), cells.end(), [l](const Cell& x) { return x.l == l; });
+    if (c == cells.end()) break;  // cannot happen: every cell extends one at its start
+    Match m;
+    if (c->brute) {
+      m.pattern = Pattern::bruteforce;
+      m.i = c->ref;
+      m.j = static_cast<std::uint32_t>(k);
+      m.guesses = brute[m.j - m.i + 1];
+    } else {
+      m = matches[c->ref];
+    }
     sequence.push_back(m);
     k = static_cast<std::int64_t>(m.i) - 1;
   }
   std::reverse(sequence.begin(), sequence.end());
-  result.guesses = g;
-  result.guesses_log10 = std::log10(g);
+  result.guesses = last->g;
+  result.guesses_log10 = std::log10(last->g);
   result.sequence = std::move(sequence);
   return result;
 }

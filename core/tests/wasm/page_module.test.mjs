@@ -17,7 +17,8 @@ describe('the page module', () => {
     assert.equal(customSections(named), 1);
     const stripped = stripNames(named);
     assert.equal(customSections(stripped), 0);
-    assert.ok(stripped.length < named.length * 0.9, `${named.length} -> ${stripped.length} bytes`);
+    // The function names alone weigh some tens of kilobytes.
+    assert.ok(named.length - stripped.length > 50_000, `${named.length} -> ${stripped.length} bytes`);
     const a = await loadCore(named);
     const b = await loadCore(stripped);
     assert.deepEqual(Object.keys(b).sort(), Object.keys(a).sort());

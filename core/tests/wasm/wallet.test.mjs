@@ -65,6 +65,24 @@ describe('reference vectors with scripted bytes', () => {
   });
 });
 
+describe('passphrases with scripted bytes', () => {
+  it('are used as given after NFKD: a space counts, case counts, composed and decomposed accents agree', async () => {
+    const bytes = scriptedBytes();
+    const scripted = await load({ global: { crypto: bytes } });
+    const seed = (passphrase) => {
+      bytes.push(new Uint8Array(16));
+      const r = JSON.parse(scripted.gen_wallet(JSON.stringify({ passphrase })));
+      assert.equal(r.value, ABOUT);
+      return r.seed;
+    };
+    assert.equal(seed('TREZOR'), vectors[0].seed);
+    assert.notEqual(seed(''), seed(' '));
+    assert.notEqual(seed('Secret'), seed('secret'));
+    assert.equal(seed('caf\u00e9'), seed('cafe\u0301'));
+    assert.equal(seed('\u00c5ngstr\u00f6m'), seed('\u212bngstro\u0308m'));
+  });
+});
+
 describe('gen_wallet draws as the native build does from the same bytes', () => {
   it('for a table of options', async () => {
     const stream = byteStream();

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "config.h"
+#include "request.h"
 
 namespace qim {
 
@@ -69,15 +70,28 @@ class GtkMainWindow final : public Window {
   }
 
   void apply(const WindowState& s, unsigned flags) override {
+    // What the monitors can show: a kept size is no larger than the area they
+    // span together, and a kept position that would put the window on none
+    // of them is left to the platform.
+    std::vector<GdkRectangle> screens = monitors();
+    GdkRectangle span{};
+    for (const GdkRectangle& r : screens) gdk_rectangle_union(&span, &r, &span);
+    int w = std::max(s.width, config::kMainWindow.min_width);
+    int h = std::max(s.height, config::kMainWindow.min_height);
+    if (!screens.empty()) {
+      w = std::min(w, std::max(span.width, config::kMainWindow.min_width));
+      h = std::min(h, std::max(span.height, config::kMainWindow.min_height));
+    }
     if (flags & kStateSize) {
-      int w = std::max(s.width, config::kMainWindow.min_width);
-      int h = std::max(s.height, config::kMainWindow.min_height);
       gtk_window_resize(window_, w, h);
       gtk_window_set_default_size(window_, w, h);
       normal_.width = w;
       normal_.height = h;
     }
-    if (flags & kStatePosition) {
+    GdkRectangle placed{s.x, s.y, w, h};
+    bool visible_somewhere = screens.empty();
+    for (const GdkRectangle& r : screens) visible_somewhere = visible_somewhere || gdk_rectangle_intersect(&r, &placed, nullptr);
+    if ((flags & kStatePosition) && visible_somewhere) {
       gtk_window_move(window_, s.x, s.y);
       normal_.x = s.x;
       normal_.y = s.y;
@@ -110,6 +124,18 @@ class GtkMainWindow final : public Window {
     w->maximized_ = e->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
     w->fullscreen_ = e->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
     return FALSE;
+  }
+
+  std::vector<GdkRectangle> monitors() const {
+    std::vector<GdkRectangle> out;
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+    int n = display ? gdk_display_get_n_monitors(display) : 0;
+    for (int i = 0; i < n; ++i) {
+      GdkRectangle r;
+      gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &r);
+      if (r.width > 0 && r.height > 0) out.push_back(r);
+    }
+    return out;
   }
 
   GtkWindow* window_;
@@ -326,6 +352,8 @@ class Host final : public GtkHost {
     return std::nullopt;
   }
 
+  void on_close_request(std::function<void()> write_now) override { on_close_request_ = std::move(write_now); }
+
   void run() override {
     if (stop_requested_) return;
     loop_ = g_main_loop_new(nullptr, FALSE);
@@ -363,6 +391,9 @@ class Host final : public GtkHost {
   void request_close() {
     if (closing_) return;
     closing_ = true;
+    // What the host holds is written at once: whoever asked may not wait
+    // for the page (an automation session ends the process soon after).
+    if (on_close_request_) on_close_request_();
     if (!loop_ || !view_) return quit();
     close_cancel_ = g_cancellable_new();
     close_timer_ = g_timeout_add(kCloseWaitMs, +[](gpointer self) -> gboolean {
@@ -524,21 +555,8 @@ class Host final : public GtkHost {
     req.command = pc->command;
     req.window = std::string(config::kMainWindow.label);
     req.origin = origin_of(pc->request);
-    std::string parse_error;
-    if (pc->type.starts_with("application/octet-stream")) {
-      req.call.has_bytes = true;
-      if (size) req.call.bytes.assign(data, data + size);
-      char* args = g_uri_unescape_string(pc->args_header.c_str(), nullptr);
-      auto parsed = json::parse(args ? args : "{}");
-      g_free(args);
-      if (parsed.value) req.call.args = std::move(*parsed.value);
-      else parse_error = parsed.error;
-    } else {
-      std::string_view text(reinterpret_cast<const char*>(data), size);
-      auto parsed = json::parse(text.empty() ? "{}" : text);
-      if (parsed.value) req.call.args = std::move(*parsed.value);
-      else parse_error = parsed.error;
-    }
+    auto parse_error = read_call_body(pc->type, pc->args_header,
+                                      std::string_view(reinterpret_cast<const char*>(data), size), req.call);
     WebKitURISchemeRequest* request = pc->request;
     std::string id = pc->id;
     g_object_unref(pc->sink);
@@ -550,8 +568,8 @@ class Host final : public GtkHost {
         g_object_unref(request);
       });
     };
-    if (!parse_error.empty()) {
-      reply(Answer::error("invalid arguments: " + parse_error));
+    if (parse_error) {
+      reply(Answer::error("invalid arguments: " + *parse_error));
       return;
     }
     bridge_->handle(std::move(req), std::move(reply));
@@ -607,6 +625,7 @@ class Host final : public GtkHost {
   GMainLoop* loop_ = nullptr;
   bool stop_requested_ = false;
   bool closing_ = false;
+  std::function<void()> on_close_request_;
   guint close_timer_ = 0;
   GCancellable* close_cancel_ = nullptr;
   std::vector<guint> signal_sources_;

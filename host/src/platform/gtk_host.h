@@ -41,6 +41,9 @@ class GtkHost : public Services {
   virtual std::optional<std::string> create_window(const AssetServer& assets, Bridge& bridge,
                                                    const std::vector<std::string>& page_scripts,
                                                    std::function<void(Window&)> on_created) = 0;
+  // `write_now` runs (main thread) as soon as the window is asked to close,
+  // before the page is asked to flush.
+  virtual void on_close_request(std::function<void()> write_now) = 0;
   // Runs the event loop until the window closes or a stop signal arrives.
   virtual void run() = 0;
   // Destroys the window (after the exit writes).

@@ -4,6 +4,11 @@
 #include <glib/gstdio.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <thread>
+
 #include "config.h"
 #include "files.h"
 #include "scope.h"
@@ -15,10 +20,72 @@ namespace {
 constexpr std::string_view kCommands[] = {"fetch", "fetch_cancel", "fetch_cancel_body", "fetch_read_body",
                                           "fetch_send"};
 
+// Resource ids start at 1: 0 stands for an id that names nothing.
 uint32_t rid_of(const json::Value& args) {
-  const json::Value* r = args.find("rid");
-  return r && r->is_number() ? static_cast<uint32_t>(r->as_number()) : 0;
+  return static_cast<uint32_t>(whole_number(args.find("rid"), 0, UINT32_MAX).value_or(0));
 }
+
+// The most redirects followed, whatever the page asks.
+constexpr unsigned kMaxRedirects = 20;
+// Until the answer's headers arrive, unless the page asks for less (or more,
+// up to kMaxConnectMs); and for the whole of one request.
+constexpr unsigned kDefaultConnectMs = 30000;
+constexpr unsigned kMaxConnectMs = 600000;
+constexpr unsigned kRequestLimitMs = 660000;
+
+// Cancels a request whose time is up: the connect time until the answer's
+// headers arrive, the request limit always.
+class Deadline {
+ public:
+  using Clock = std::chrono::steady_clock;
+  Deadline(GCancellable* cancellable, unsigned connect_ms, unsigned total_ms)
+      : cancellable_(cancellable),
+        connect_end_(Clock::now() + std::chrono::milliseconds(connect_ms)),
+        total_end_(Clock::now() + std::chrono::milliseconds(total_ms)) {
+    watcher_ = std::thread([this] { watch(); });
+  }
+  Deadline(const Deadline&) = delete;
+  Deadline& operator=(const Deadline&) = delete;
+  ~Deadline() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    wake_.notify_all();
+    watcher_.join();
+  }
+  // Called from the message's "got-headers".
+  void headers_arrived() {
+    std::lock_guard lock(mutex_);
+    headers_ = true;
+    wake_.notify_all();
+  }
+  bool expired() {
+    std::lock_guard lock(mutex_);
+    return expired_;
+  }
+
+ private:
+  void watch() {
+    std::unique_lock lock(mutex_);
+    while (!done_) {
+      Clock::time_point until = headers_ ? total_end_ : std::min(connect_end_, total_end_);
+      if (Clock::now() >= until) {
+        expired_ = true;
+        g_cancellable_cancel(cancellable_);
+        return;
+      }
+      wake_.wait_until(lock, until);
+    }
+  }
+
+  GCancellable* cancellable_;
+  Clock::time_point connect_end_, total_end_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool done_ = false, headers_ = false, expired_ = false;
+  std::thread watcher_;
+};
 }  // namespace
 
 HttpPlugin::HttpPlugin(std::span<const std::string> scope, std::string cache_folder)
@@ -39,13 +106,18 @@ void HttpPlugin::start_in(const std::string& cache_folder) {
   if (const char* log = g_getenv("QIM_TEST_HTTP_LOG")) request_log_ = log;
   session_ = soup_session_new();
   soup_session_set_user_agent(session_, (std::string(config::kPackageName) + "/" + std::string(config::kVersion)).c_str());
-  std::string jar_path = cache_folder + "/" + std::string(kCookieFile);
-  // The jar writes its file on the first cookie; create it now so that it exists from the start.
-  if (g_mkdir_with_parents(cache_folder.c_str(), 0700) == 0) {
-    int fd = g_open(jar_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd >= 0) close(fd);
+  SoupCookieJar* jar = nullptr;
+  if (cache_folder.empty()) {
+    jar = soup_cookie_jar_new();  // no cache folder: cookies live for this run only
+  } else {
+    std::string jar_path = cache_folder + "/" + std::string(kCookieFile);
+    // The jar writes its file on the first cookie; create it now so that it exists from the start.
+    if (g_mkdir_with_parents(cache_folder.c_str(), 0700) == 0) {
+      int fd = g_open(jar_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+      if (fd >= 0) close(fd);
+    }
+    jar = soup_cookie_jar_text_new(jar_path.c_str(), FALSE);
   }
-  SoupCookieJar* jar = soup_cookie_jar_text_new(jar_path.c_str(), FALSE);
   soup_session_add_feature(session_, SOUP_SESSION_FEATURE(jar));
   g_object_unref(jar);
 }
@@ -105,15 +177,28 @@ Answer HttpPlugin::fetch(const Call& call) {
     req->has_body = true;
     if (data->is_string()) {
       req->body = data->as_string();
+    } else if (data->is_array()) {
+      for (const json::Value& b : data->as_array()) {
+        auto byte = whole_number(&b, 0, 255);
+        if (!byte) return Answer::error(missing_arg("fetch", "clientConfig.data"));
+        req->body += static_cast<char>(static_cast<uint8_t>(*byte));
+      }
     } else {
-      for (const json::Value& b : data->as_array()) req->body += static_cast<char>(static_cast<uint8_t>(b.as_number()));
+      return Answer::error(missing_arg("fetch", "clientConfig.data"));
     }
   }
-  if (const json::Value* r = config->find("maxRedirections"); r && r->is_number()) {
-    req->max_redirects = static_cast<unsigned>(std::min(r->as_number(), 20.0));
+  if (const json::Value* r = config->find("maxRedirections"); r && !r->is_null()) {
+    // Any count from 0 up; more than kMaxRedirects is kMaxRedirects.
+    auto count = whole_number(r, 0, INT64_MAX / 2);
+    if (!count) return Answer::error(missing_arg("fetch", "clientConfig.maxRedirections"));
+    req->max_redirects = static_cast<unsigned>(std::min<int64_t>(*count, kMaxRedirects));
   }
-  if (const json::Value* t = config->find("connectTimeout"); t && t->is_number()) {
-    req->timeout_ms = static_cast<unsigned>(std::min(t->as_number(), 600000.0));
+  if (const json::Value* t = config->find("connectTimeout"); t && !t->is_null()) {
+    // Milliseconds from 0 (no wish: the default) up; fractions are rounded
+    // up, so that a small wait is never none; checked before converting.
+    double ms = t->is_number() ? t->as_number() : -1;
+    if (!(ms >= 0 && ms <= 1e12)) return Answer::error(missing_arg("fetch", "clientConfig.connectTimeout"));
+    req->timeout_ms = static_cast<unsigned>(std::min(std::ceil(ms), static_cast<double>(kMaxConnectMs)));
   }
   std::lock_guard lock(mutex_);
   uint32_t rid = next_rid_++;
@@ -166,7 +251,23 @@ Answer HttpPlugin::send(uint32_t rid) {
       g_bytes_unref(body);
     }
     GError* error = nullptr;
-    GBytes* bytes = soup_session_send_and_read(session_, msg, req->cancellable, &error);
+    GBytes* bytes = nullptr;
+    bool expired = false;
+    {
+      Deadline deadline(req->cancellable, req->timeout_ms ? req->timeout_ms : kDefaultConnectMs, kRequestLimitMs);
+      gulong got_headers = g_signal_connect(msg, "got-headers", G_CALLBACK(+[](SoupMessage*, gpointer d) {
+                                              static_cast<Deadline*>(d)->headers_arrived();
+                                            }),
+                                            &deadline);
+      bytes = soup_session_send_and_read(session_, msg, req->cancellable, &error);
+      g_signal_handler_disconnect(msg, got_headers);
+      expired = deadline.expired();
+    }
+    if (!bytes && expired) {
+      g_clear_error(&error);
+      g_object_unref(msg);
+      return Answer::error("request timed out: " + url);
+    }
     if (!bytes) {
       std::string text = error ? error->message : "request failed";
       g_clear_error(&error);
@@ -177,19 +278,17 @@ Answer HttpPlugin::send(uint32_t rid) {
     SoupMessageHeaders* rh = soup_message_get_response_headers(msg);
     const char* location = soup_message_headers_get_one(rh, "Location");
     if (SOUP_STATUS_IS_REDIRECTION(status) && location && hop < req->max_redirects) {
+      // `location` belongs to the message's headers: copy it before the message goes.
+      std::string written = location;
       GUri* next = g_uri_parse_relative(soup_message_get_uri(msg), location, GUriFlags(SOUP_HTTP_URI_FLAGS), nullptr);
       g_bytes_unref(bytes);
       g_object_unref(msg);
-      if (!next) {
-          return Answer::error("invalid redirect address: " + std::string(location));
-      }
+      if (!next) return Answer::error("invalid redirect address: " + written);
       char* text = g_uri_to_string(next);
       url = text;
       g_free(text);
       g_uri_unref(next);
-      if (!url_in_scope(url, scope_)) {
-          return Answer::error(config::url_not_in_http_scope(url));
-      }
+      if (!url_in_scope(url, scope_)) return Answer::error(config::url_not_in_http_scope(url));
       if (status == 303 || ((status == 301 || status == 302) && method == "POST")) {
         method = "GET";
         with_body = false;

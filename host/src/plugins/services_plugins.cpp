@@ -144,6 +144,14 @@ std::string WindowStatePlugin::to_json(const std::map<std::string, WindowState>&
   return json::write_pretty(json::Value(std::move(root)));
 }
 
+WindowState WindowStatePlugin::clamp(WindowState s) {
+  auto within = [](int v, int lo, int hi) { return std::min(std::max(v, lo), hi); };
+  s.width = within(s.width, 1, kMaxSize);
+  s.height = within(s.height, 1, kMaxSize);
+  for (int* p : {&s.x, &s.y, &s.prev_x, &s.prev_y}) *p = within(*p, -kMaxSize, kMaxSize);
+  return s;
+}
+
 std::map<std::string, WindowState> WindowStatePlugin::from_json(std::string_view text) {
   std::map<std::string, WindowState> table;
   auto parsed = json::parse(text);
@@ -177,7 +185,7 @@ std::map<std::string, WindowState> WindowStatePlugin::from_json(std::string_view
     flag("visible", s.visible);
     flag("decorated", s.decorated);
     flag("fullscreen", s.fullscreen);
-    if (ok && s.width > 0 && s.height > 0) table.emplace(label, s);
+    if (ok && s.width > 0 && s.height > 0) table.emplace(label, clamp(s));
   }
   return table;
 }
@@ -185,6 +193,7 @@ std::map<std::string, WindowState> WindowStatePlugin::from_json(std::string_view
 void WindowStatePlugin::start(Services& services) {
   services_ = &services;
   if (folder_.empty()) folder_ = services.folders().config;
+  if (folder_.empty()) return;  // no configuration folder: nothing is kept
   auto text = read_whole_file(folder_ + "/" + std::string(kFileName));
   std::lock_guard lock(mutex_);
   if (text) table_ = from_json(*text);
@@ -199,8 +208,9 @@ void WindowStatePlugin::restore(Window& window, unsigned flags) {
 std::optional<std::string> WindowStatePlugin::save() {
   std::lock_guard lock(mutex_);
   if (services_) {
-    if (Window* w = services_->window(config::kMainWindow.label)) table_[std::string(w->label())] = w->state();
+    if (Window* w = services_->window(config::kMainWindow.label)) table_[std::string(w->label())] = clamp(w->state());
   }
+  if (folder_.empty()) return "no configuration folder";
   return replace_file(folder_ + "/" + std::string(kFileName), to_json(table_));
 }
 

@@ -73,6 +73,11 @@ class WindowStatePlugin final : public Plugin {
   // The file's content for a table of states, and back (a damaged file or
   // record reads as nothing).
   static std::string to_json(const std::map<std::string, WindowState>& table);
+  // The largest kept width or height, and the farthest kept position from
+  // the origin: beyond it a window cannot be shown or its page not drawn.
+  static constexpr int kMaxSize = 8192;
+  // The state within those bounds.
+  static WindowState clamp(WindowState state);
   static std::map<std::string, WindowState> from_json(std::string_view text);
 
  private:

@@ -80,6 +80,7 @@ Answer StorePlugin::load(const Call& call) {
   const json::Value* path = call.args.find("path");
   if (!path || !path->is_string()) return Answer::error(missing_arg("load", "path"));
   if (!valid_store_path(path->as_string())) return Answer::error("invalid store path: " + path->as_string());
+  if (folder_.empty()) return Answer::error("no data folder (no usable home folder): the store is not kept");
   std::string file = folder_ + "/" + path->as_string();
 
   std::lock_guard lock(mutex_);
@@ -94,6 +95,8 @@ Answer StorePlugin::load(const Call& call) {
     }
   }
   store->entries = store->defaults;
+  // Copies left by a save that never finished hold the store's secrets too.
+  remove_stale_temporaries(file);
   for (auto& [k, v] : read_store(file, &store->keep_old_file)) store->entries.insert_or_assign(k, v);
 
   uint32_t rid = next_rid_++;

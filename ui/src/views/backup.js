@@ -44,7 +44,7 @@ async function restore() {
 
 /** @returns {HTMLElement} the card */
 export function backupCard() {
-  const card = el('section', { class: 'card drive-card' }, el('h2', null, 'Google Drive'));
+  const card = el('section', { class: 'card drive-card' }, el('h3', null, 'Google Drive'));
   if (!driveEnabled()) {
     card.append(el('p', { class: 'muted' }, msg('driveUnavailable')));
     return card;

@@ -1,0 +1,244 @@
+// The page's layout measured in the real application, in all three
+// languages: the drawer of narrow windows reaches every menu entry at the
+// smallest window (360 × 480) and scrolls on its own while the page behind it
+// stays put; in both layouts the form grid has the columns it should, no
+// element is wider than its container or the window, no label, menu entry or
+// select cuts its text, and the rows of a chip grid are of one height.
+// Screenshots go to build/e2e/screenshots/ (or QIM_SCREENSHOTS).
+//
+// The profiles ask for reduced motion (as a GTK setting), so that the drawer
+// opens and closes at once: a window that another test's window covers on
+// the shared display is not painted, and its transitions would not run.
+//
+//   xvfb-run -a node --test ui/e2e/
+import assert from 'node:assert/strict';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { describe, test } from 'node:test';
+import { open as openApp, seed, withProfile } from './support.mjs';
+
+const OUTPUT = process.env.QIM_SCREENSHOTS || new URL('../../build/e2e/screenshots/', import.meta.url).pathname;
+const LANGS = ['en', 'uk', 'ru'];
+const VIEWS = 13;
+
+/** Starts the application with reduced motion asked for in the profile. */
+async function open(driver, profile) {
+  const gtk = path.join(profile.env.XDG_CONFIG_HOME, 'gtk-3.0');
+  mkdirSync(gtk, { recursive: true });
+  writeFileSync(path.join(gtk, 'settings.ini'), '[Settings]\ngtk-enable-animations=false\n');
+  const s = await openApp(driver);
+  await s.waitFor('matchMedia("(prefers-reduced-motion: reduce)").matches');
+  return s;
+}
+
+async function screenshot(s, name) {
+  mkdirSync(OUTPUT, { recursive: true });
+  const png = await s.cmd('GET', '/screenshot');
+  writeFileSync(path.join(OUTPUT, `${name}.png`), Buffer.from(png, 'base64'));
+}
+
+const DRAWER_CLOSED = 'document.querySelector(".side").getBoundingClientRect().right <= 0';
+const DRAWER_OPEN = 'document.querySelector(".side").getBoundingClientRect().left === 0';
+
+/** Sets the window's size and waits until the page has taken it (and the drawer has slid away). */
+async function windowSize(s, width, height) {
+  await s.setRect({ width, height });
+  await s.waitFor(`innerWidth === ${width} && innerHeight === ${height}`);
+  if (width <= 720) await s.waitFor(DRAWER_CLOSED);
+}
+
+const title = (s) => s.exec('return document.querySelector(".topbar-title").textContent');
+
+describe('the drawer at the smallest window', () => {
+  for (const lang of LANGS) {
+    test(`${lang}: every menu entry and the statistics block are reached and clicked at 360 × 480`, () => withProfile(async (profile, driver) => {
+      seed(profile, { v: 1, settings: { lang, tab: 'brand' } });
+      const s = await open(driver, profile);
+      try {
+        await windowSize(s, 360, 480);
+        const entries = await s.exec(`return [...document.querySelectorAll('nav.tabs .tab')].map((tab) =>
+          tab.querySelector('.icon').textContent + tab.querySelector('.label').firstChild.textContent)`);
+        assert.equal(entries.length, VIEWS);
+        for (let i = 0; i < VIEWS; i++) {
+          await s.click('.burger');
+          await s.waitFor(DRAWER_OPEN);
+          // full height, scrolling on its own when its entries do not fit
+          // full height, scrolling on its own when its entries do not fit,
+          // while the page behind it does not scroll
+          const drawer = await s.exec(`const side = document.querySelector('.side');
+            const r = side.getBoundingClientRect();
+            return { top: r.top, bottom: r.bottom, scrolls: side.scrollHeight > side.clientHeight,
+              overflow: getComputedStyle(side).overflowY, page: getComputedStyle(document.body).overflowY }`);
+          assert.deepEqual(drawer, { top: 0, bottom: 480, scrolls: true, overflow: 'auto', page: 'hidden' });
+          await s.click(`nav.tabs .tab:nth-child(${i + 1})`); // WebDriver scrolls it into view first
+          await s.waitFor('!document.body.classList.contains("menu-open")');
+          assert.equal(await title(s), entries[i]);
+          assert.equal(await s.exec('return getComputedStyle(document.body).overflowY'), 'visible');
+        }
+        await s.click('.burger');
+        await s.waitFor(DRAWER_OPEN);
+        await screenshot(s, `layout-drawer-360-${lang}`);
+        await s.click('#side-stats');
+        await s.waitFor('!document.body.classList.contains("menu-open")');
+        assert.equal(await title(s), entries[11]); // History
+      } finally {
+        await s.quit();
+      }
+    }));
+  }
+});
+
+// Runs in the page: what is wrong with the layout of the current view, as
+// readable lines. `narrow` leaves out the hidden drawer.
+const MEASURE = `const narrow = arguments[0];
+  const problems = [];
+  const width = document.documentElement.clientWidth;
+  const name = (node) => node.tagName.toLowerCase() + (node.className && typeof node.className === 'string'
+    ? '.' + node.className.trim().split(/\\s+/).join('.') : '') + ' "' + (node.textContent || '').trim().slice(0, 30) + '"';
+  const roots = [...document.querySelectorAll(narrow ? 'header.topbar, main.content' : 'aside.side, main.content')];
+  for (const root of roots) {
+    for (const node of [root, ...root.querySelectorAll('*')]) {
+      const style = getComputedStyle(node);
+      const r = node.getBoundingClientRect();
+      if ((r.width === 0 && r.height === 0) || style.visibility === 'hidden') continue;
+      if (r.left < -0.5 || r.right > width + 0.5) problems.push(name(node) + ' runs past the window: ' + r.left + '..' + r.right + ' of ' + width);
+      if (node !== root) {
+        const p = node.parentElement.getBoundingClientRect();
+        if (r.left < p.left - 0.5 || r.right > p.right + 0.5) {
+          problems.push(name(node) + ' is wider than its container: ' + r.left + '..' + r.right + ' in ' + p.left + '..' + p.right);
+        }
+      }
+      if (node.scrollWidth > node.clientWidth + 1 && style.overflowX !== 'visible' && node.tagName !== 'SELECT' && node.tagName !== 'TEXTAREA' && node.tagName !== 'INPUT') {
+        problems.push(name(node) + ' cuts its text: ' + node.scrollWidth + ' in ' + node.clientWidth);
+      }
+    }
+  }
+  // A select shows its chosen option whole only when its longest one fits.
+  for (const select of document.querySelectorAll('main select')) {
+    const probe = document.createElement('span');
+    const style = getComputedStyle(select);
+    probe.style.cssText = 'position:absolute;visibility:hidden;white-space:pre';
+    for (const key of ['fontFamily', 'fontSize', 'fontWeight', 'fontStyle', 'letterSpacing']) probe.style[key] = style[key];
+    select.parentElement.append(probe);
+    const room = select.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+    for (const option of select.options) {
+      probe.textContent = option.text;
+      const need = probe.getBoundingClientRect().width;
+      if (need > room + 0.5) problems.push('select cuts "' + option.text + '": ' + need + ' in ' + room);
+    }
+    probe.remove();
+  }
+  const forms = [...document.querySelectorAll('main .form')].map((form) => {
+    const columns = getComputedStyle(form).gridTemplateColumns.split(' ').map(parseFloat);
+    return { count: columns.length, narrowest: Math.min(...columns) };
+  });
+  const grids = [...document.querySelectorAll('main .chip-grid')].map((grid) => {
+    const chips = [...grid.children];
+    const heights = chips.map((chip) => Math.round(chip.getBoundingClientRect().height));
+    const below = chips.filter((chip) => chip.querySelector('.chip-links')).map((chip) =>
+      chip.querySelector('.chip-links').getBoundingClientRect().top >= chip.querySelector('.chip-value').getBoundingClientRect().bottom - 1);
+    return { chips: chips.length, heights: [...new Set(heights)], below: [...new Set(below)] };
+  });
+  return { problems, forms, grids, title: document.querySelector('.title-row h1').textContent };`;
+
+const WIDTHS = [
+  [1280, 800], [1000, 720], [721, 700], // wide
+  [720, 700], [680, 700], [640, 700], [400, 800], [360, 480], // narrow
+];
+
+/** Presses the view's Generate and waits for its results. */
+async function generate(s) {
+  const before = await s.exec('return document.querySelector("main .result-area").innerHTML');
+  await s.click('main .primary');
+  await s.waitFor(`document.querySelector("main .result-area").innerHTML !== ${JSON.stringify(before)}`);
+}
+
+/** Opens the view at `index` of the menu and lets its first frame be drawn (layout fitting runs before it). */
+const goTo = (s, index) => s.execAsync(`const [index, done] = arguments;
+  document.querySelectorAll('nav.tabs .tab')[index].click();
+  scrollTo(0, 0);
+  requestAnimationFrame(() => requestAnimationFrame(() => done()));`, index);
+
+describe('measured layout of every view', () => {
+  for (const lang of LANGS) {
+    test(`${lang}: columns, widths, whole texts and even chip rows at ${WIDTHS.length} window sizes`, () => withProfile(async (profile, driver) => {
+      seed(profile, {
+        v: 1,
+        settings: {
+          lang,
+          tab: 'nick',
+          forms: {
+            nick: { mode: 'classic' },
+            brand: { keywords: 'planet, coral', words: 3, lang },
+            word: { length: 64, count: 4, charset: 'cyr_words' }, // 64-letter words with their Cyrillic reading
+          },
+        },
+      });
+      const s = await open(driver, profile);
+      const measured = [];
+      try {
+        for (const index of [0, 1, 2]) {
+          await goTo(s, index);
+          await generate(s);
+        }
+        const check = async (width, index) => {
+          await goTo(s, index);
+          const page = await s.exec(MEASURE, width <= 720);
+          const where = `${lang}, ${width} px, ${page.title}`;
+          assert.deepEqual(page.problems, [], where);
+          for (const form of page.forms) {
+            if (width <= 720) assert.equal(form.count, 2, `${where}: columns of the form`);
+            else assert.ok(form.count >= 2 && form.narrowest >= 190, `${where}: ${JSON.stringify(form)}`);
+          }
+          for (const grid of page.grids) {
+            assert.equal(grid.heights.length, 1, `${where}: chip heights ${grid.heights}`);
+            assert.ok(grid.below.length <= 1, `${where}: buttons below the name in some chips only`);
+          }
+          measured.push(page);
+        };
+        for (const [width, height] of WIDTHS) {
+          await windowSize(s, width, height);
+          for (let index = 0; index < VIEWS; index++) await check(width, index);
+        }
+        // two-word names too
+        await windowSize(s, 1280, 800);
+        await goTo(s, 1);
+        await s.exec(`const select = [...document.querySelectorAll('main select')].find((sel) => [...sel.options].some((o) => o.value === '2') && [...sel.options].some((o) => o.value === '0'));
+          select.value = '2'; select.dispatchEvent(new Event('change'));`);
+        await generate(s);
+        for (const [width, height] of WIDTHS) {
+          await windowSize(s, width, height);
+          await check(width, 1);
+        }
+        await windowSize(s, 400, 800);
+        await goTo(s, 1);
+        await screenshot(s, `layout-names-400-${lang}`);
+        await goTo(s, 2);
+        await screenshot(s, `layout-words-400-${lang}`);
+      } finally {
+        await s.quit();
+      }
+      // the measurements saw the forms and chips they were meant to
+      assert.ok(measured.some((page) => page.forms.length > 0));
+      assert.ok(measured.some((page) => page.grids.some((grid) => grid.chips >= 10)));
+    }));
+  }
+});
+
+test('unticked check boxes take the dark palette', () => withProfile(async (profile, driver) => {
+  seed(profile, { v: 1, settings: { lang: 'en', theme: 'dark', tab: 'word' } });
+  const s = await open(driver, profile);
+  try {
+    const boxes = await s.exec(`return [...document.querySelectorAll('main input[type="checkbox"]')].map((box) =>
+      [box.checked, getComputedStyle(box).backgroundColor, getComputedStyle(box).appearance || getComputedStyle(box).webkitAppearance])`);
+    assert.ok(boxes.some(([checked]) => !checked) && boxes.some(([checked]) => checked), JSON.stringify(boxes));
+    for (const [checked, background, appearance] of boxes) {
+      assert.equal(appearance, 'none');
+      assert.equal(background, checked ? 'rgb(139, 127, 255)' : 'rgb(26, 29, 39)'); // accent, panel
+    }
+    await windowSize(s, 1000, 720);
+    await screenshot(s, 'layout-checks-dark');
+  } finally {
+    await s.quit();
+  }
+}));
