@@ -39,14 +39,14 @@ function choose(s, label, value) {
     select.dispatchEvent(new Event('change'));`, label, value);
 }
 
-test('NATO: the spelling follows every key, in each language', () => withProfile(async (profile, driver) => {
-  for (const [lang, help, text, expected] of [
-    ['en', 'Capital letters are shown in CAPS, small letters in lowercase.', 'Qi 4',
-      [['upper', 'Q', 'QUEBEC'], ['lower', 'i', 'india'], ['symbol', '␣', 'Space'], ['digit', '4', 'Four']]],
-    // Cyrillic letters are spelled by their Latin reading
-    ['uk', null, 'Ґа', [['upper', 'G', 'GOLF'], ['lower', 'a', 'alfa']]],
-    ['ru', null, 'Мир', [['upper', 'M', 'MIKE'], ['lower', 'i', 'india'], ['lower', 'r', 'romeo']]],
-  ]) {
+for (const [lang, help, text, expected] of [
+  ['en', 'Capital letters are shown in CAPS, small letters in lowercase.', 'Qi 4',
+    [['upper', 'Q', 'QUEBEC'], ['lower', 'i', 'india'], ['symbol', '␣', 'Space'], ['digit', '4', 'Four']]],
+  // Cyrillic letters are spelled by their Latin reading
+  ['uk', 'Великі літери показано ВЕЛИКИМИ, малі — малими.', 'Ґа', [['upper', 'G', 'GOLF'], ['lower', 'a', 'alfa']]],
+  ['ru', null, 'Мир', [['upper', 'M', 'MIKE'], ['lower', 'i', 'india'], ['lower', 'r', 'romeo']]],
+]) {
+  test(`NATO: the spelling follows every key (${lang})`, () => withProfile(async (profile, driver) => {
     seed(profile, { v: 1, settings: { lang, tab: 'nato' } });
     const s = await open(driver);
     try {
@@ -54,18 +54,16 @@ test('NATO: the spelling follows every key, in each language', () => withProfile
       if (help) assert.equal(empty, help);
       assert.equal(await s.exec('return document.documentElement.lang'), lang);
       await typeInto(s, 'main input.big', text[0]);
-      assert.equal((await cells(s)).length, 1, `${lang}: one key, one cell`);
+      assert.equal((await cells(s)).length, 1, 'one key, one cell');
       await typeInto(s, 'main input.big', text.slice(1));
-      const shown = await cells(s);
-      assert.equal(shown.length, expected.length, lang);
-      assert.deepEqual(shown, expected, lang);
+      assert.deepEqual(await cells(s), expected);
       if (lang === 'en') await screenshot(s, 'views-nato-spelling');
       await eventually(() => stored(profile)?.settings?.forms?.nato?.text === text, 'saved text', 3000);
     } finally {
       await s.quit();
     }
-  }
-}));
+  }));
+}
 
 test('NATO: a random code lands in the text box and the history; pronounceable codes; Ctrl+Enter', () => withProfile(async (profile, driver) => {
   seed(profile, { v: 1, settings: { lang: 'en', tab: 'nato', savePasswords: false } });
@@ -128,7 +126,7 @@ test('Reference: the NATO table and every row of each Morse alphabet', () => wit
       assert.equal(morse.length, rows, alphabet);
       assert.ok(morse.includes(sample), `${alphabet} has ${sample}`);
     }
-    assert.equal(stored(profile)?.settings?.forms?.ref?.alphabet ?? 'uk', 'uk');
+    await eventually(() => stored(profile)?.settings?.forms?.ref?.alphabet === 'uk', 'saved alphabet', 3000);
   } finally {
     await s.quit();
   }
