@@ -136,7 +136,7 @@ if [ $status -eq 0 ]; then
 fi
 set -e
 end=$(date +%s)
-node_used="$(env -i PATH=/root/qim-generator/build/node/bin:/usr/local/bin:/usr/bin:/bin chroot "$root" node --version 2>/dev/null || echo none)"
+node_used="$(env -i PATH=/root/qim-generator/build/node/bin:/usr/local/bin:/usr/bin:/bin /usr/sbin/chroot "$root" node --version 2>/dev/null || echo none)"
 
 minutes() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 tail -n 25 "$log"
