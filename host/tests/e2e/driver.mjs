@@ -115,6 +115,7 @@ export class Driver {
       capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: [] } } },
     });
     const s = new Session(this, value.sessionId);
+    s.pid = hostPid(this, binary);
     await s.waitFor('document.readyState === "complete"');
     return s;
   }
@@ -181,8 +182,19 @@ export class Session {
     const id = el['element-6066-11e4-a52e-4f735466cecf'];
     return this.cmd('POST', `/element/${id}/click`, {});
   }
-  /** Closes the window, which ends the application, and ends the session. */
+  /**
+   * Closes the window, which ends the application, and ends the session. The
+   * application is let end on its own first (it writes what it holds at exit):
+   * ending the session at once lets the driver kill it, which on a busy
+   * machine can come before those writes.
+   */
   async quit() {
+    try {
+      await this.cmd('DELETE', '/window');
+      if (this.pid) await eventually(() => ended(this.pid), 'the application ends', 15000);
+    } catch {
+      // gone already, or it did not end: the session's end stops it
+    }
     try {
       await this.cmd('DELETE', '');
     } catch {
