@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { fileURLToPath } from 'node:url';
 import { loadCore } from '../../../ui/src/core/qim-core.js';
+import { byteStream, load } from './support.mjs';
 
 const modulePath = fileURLToPath(new URL('../../../build/wasm/core/qim_core_bg.wasm', import.meta.url));
 const core = await loadCore(await readFile(modulePath));
@@ -22,9 +23,19 @@ test('answers an array of {value, group} in that field order', () => {
   for (const item of items) assert.ok(GROUPS.has(item.group), item.group);
 });
 
-test('bad options give the defaults: four random words, 24 values', () => {
-  for (const bad of ['', '{}', 'null', '[]', '{"count":-1}', '{"count":3.0}', '{"parts":"alex"}', '{"count":3}x']) {
-    assert.equal(nick(bad).length, 24, bad);
+test('bad options give the defaults: four random words, up to 24 values', async () => {
+  // The same bytes for every call, so each bad record must answer exactly as
+  // the empty one does (four random words can make a pool of fewer than 24).
+  const stream = byteStream();
+  const seeded = await load({ global: { crypto: stream } });
+  const answer = (options) => {
+    stream.reseed(7);
+    return seeded.gen_nicknames(options);
+  };
+  const defaults = answer('{}');
+  assert.equal(JSON.parse(defaults).length, 24); // these bytes draw words enough for the default count
+  for (const bad of ['', 'null', '[]', '{"count":-1}', '{"count":3.0}', '{"parts":"alex"}', '{"count":3}x']) {
+    assert.equal(answer(bad), defaults, bad);
   }
 });
 
