@@ -102,6 +102,12 @@ describe('Settings view', () => {
 });
 
 describe('Settings export and import', () => {
+  // A failure is also written to the console; the tests read the toast instead.
+  beforeEach(() => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+  });
+  afterEach(() => vi.mocked(console.error).mockRestore());
+
   it('Export writes the record to the picked file', async () => {
     vi.mocked(dialog.save).mockResolvedValue('/home/u/Documents/out.json');
     buttonOf('Export to file').click();
