@@ -155,6 +155,7 @@ QIM_EXPORT(core_start) void core_start() { __wasm_call_ctors(); }
   QIM_EXPORT(fn)                                                                                         \
   void fn##_export(ReturnArea* ret, char* p0, std::uint32_t n0, char* p1, std::uint32_t n1, char* p2,     \
                    std::uint32_t n2, std::uint32_t flag) {                                               \
+    const CallScope scope;                                                                             \
     const Arg a0(p0, n0), a1(p1, n1), a2(p2, n2);                                                        \
     answer(ret, qim::fn(a0.view(), a1.view(), a2.view(), flag));                                         \
   }
@@ -162,6 +163,7 @@ QIM_EXPORT(core_start) void core_start() { __wasm_call_ctors(); }
   QIM_EXPORT(fn)                                                                                         \
   void fn##_export(ReturnArea* ret, char* p0, std::uint32_t n0, char* p1, std::uint32_t n1, char* p2,     \
                    std::uint32_t n2, char* p3, std::uint32_t n3, char* p4, std::uint32_t n4) {           \
+    const CallScope scope;                                                                             \
     const Arg a0(p0, n0), a1(p1, n1), a2(p2, n2), a3(p3, n3), a4(p4, n4);                                \
     answer(ret, qim::fn(a0.view(), a1.view(), a2.view(), a3.view(), a4.view()));                         \
   }
