@@ -71,8 +71,11 @@ async function saveTo(s, selector, file) {
   rmSync(file, { force: true });
   // The toast of an earlier save must be gone, or it would stand for this one.
   await s.waitFor('!document.querySelector(".toast")');
+  // Windows of tests running side by side overlap on one display, and a
+  // covered one may be throttled: setting its size brings it to the front.
+  await s.setRect({ width: 1000, height: 720 });
   await s.click(selector);
-  await eventually(async () => existsSync(file) && (await toasts(s)).includes('Saved'), `saved ${file}`, 15000);
+  await eventually(async () => existsSync(file) && (await toasts(s)).includes('Saved'), `saved ${file}`, 30000);
   return readFileSync(file);
 }
 
