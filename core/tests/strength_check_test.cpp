@@ -145,7 +145,8 @@ TEST(CheckPassword, UserWords) {
   };
   // A word too long to ever match is left out; the words after it still count.
   const std::string long_words = R"([")" + std::string(600, 'a') + R"(", "olek", "aaaa"])";
-  EXPECT_TRUE(std::any_of(rate("olek", long_words).found.begin(), rate("olek", long_words).found.end(),
+  const StrengthReport after_long = rate("olek", long_words);
+  EXPECT_TRUE(std::any_of(after_long.found.begin(), after_long.found.end(),
                           [](const FoundPattern& f) { return f.kind == "user"; }));
   for (const Row& r : rows) {
     const StrengthReport rep = rate(r.password, r.words);
