@@ -191,7 +191,9 @@ describe('measured layout of every view', () => {
           assert.deepEqual(page.problems, [], where);
           for (const form of page.forms) {
             if (width <= 720) assert.equal(form.count, 2, `${where}: columns of the form`);
-            else assert.ok(form.count >= 2 && form.narrowest >= 190, `${where}: ${JSON.stringify(form)}`);
+            // Wide: columns of at least 190 px, as many as fit (a form in a
+            // card at the narrowest wide window has room for one only).
+            else assert.ok(form.narrowest >= 190 && (form.count >= 2 || form.narrowest < 2 * 190 + 14), `${where}: ${JSON.stringify(form)}`);
           }
           for (const grid of page.grids) {
             assert.equal(grid.heights.length, 1, `${where}: chip heights ${grid.heights}`);
