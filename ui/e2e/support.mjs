@@ -30,6 +30,10 @@ export function stored(profile) {
 export async function open(driver) {
   const s = await driver.launch(realHost);
   await s.waitFor('document.querySelector("main.content .title-row h1")');
+  // Fonts arriving after the first drawing fit the fields again, which can
+  // move a button between finding it and clicking it.
+  await s.waitFor('document.fonts.status === "loaded"');
+  await sleep(250);
   return s;
 }
 
