@@ -10,7 +10,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { eventually } from '../../host/tests/e2e/driver.mjs';
-import { KEY, keys, open, screenshot, seed, stored, typeInto, withProfile } from './support.mjs';
+import { choose, KEY, keys, open, screenshot, seed, stored, typeInto, withProfile } from './support.mjs';
 
 // GStreamer's automatic audio output falls back to a sink that plays into
 // nothing, in real time, when no real output may be used.
@@ -28,15 +28,6 @@ const playLabel = (s) => s.exec('return document.querySelector("main button.play
 function tick(s, label) {
   return s.exec(`const box = [...document.querySelectorAll('main .check')].find((c) => c.textContent === arguments[0]).querySelector('input');
     box.click();`, label);
-}
-
-/** Chooses a value in the select of the field labelled `label`. */
-function choose(s, label, value) {
-  return s.exec(`const [label, value] = arguments;
-    const field = [...document.querySelectorAll('main .field')].find((f) => f.firstChild.textContent === label);
-    const select = field.querySelector('select');
-    select.value = value;
-    select.dispatchEvent(new Event('change'));`, label, value);
 }
 
 for (const [lang, help, text, expected] of [

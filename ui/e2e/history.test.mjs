@@ -10,7 +10,7 @@ import { existsSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 import { eventually } from '../../host/tests/e2e/driver.mjs';
-import { open, screenshot, seed, sleep, stored, typeInto, withProfile } from './support.mjs';
+import { choose, open, screenshot, seed, sleep, stored, typeInto, withProfile } from './support.mjs';
 
 const HOUR = 3_600_000;
 const T0 = Date.UTC(2026, 0, 31, 9, 0, 0);
@@ -33,15 +33,6 @@ async function press(s, text) {
   await s.exec(`${button(text)}.setAttribute('data-press', '1')`);
   await s.click('main button[data-press="1"]');
   await s.exec('document.querySelector("main button[data-press]")?.removeAttribute("data-press")');
-}
-
-/** Chooses a value in the select of the field labelled `label`, as a user's pick does. */
-function choose(s, label, value) {
-  return s.exec(`const [label, value] = arguments;
-    const field = [...document.querySelectorAll('main .field')].find((f) => f.firstChild.textContent === label);
-    const select = field.querySelector('select');
-    select.value = value;
-    select.dispatchEvent(new Event('change'));`, label, value);
 }
 
 test('History: counters grow with generating, and Reset counters sets the card and the side menu to 0', () => withProfile(async (profile, driver) => {

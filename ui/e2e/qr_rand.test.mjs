@@ -11,7 +11,7 @@ import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, wri
 import path from 'node:path';
 import { test } from 'node:test';
 import { eventually } from '../../host/tests/e2e/driver.mjs';
-import { KEY, keys, open, seed, sleep, stored, typeInto, withProfile } from './support.mjs';
+import { choose, KEY, keys, open, seed, sleep, stored, typeInto, withProfile } from './support.mjs';
 
 const OUTPUT = process.env.QIM_SCREENSHOTS || new URL('../../build/e2e/screenshots/', import.meta.url).pathname;
 const PICKED = 'picked-code';
@@ -28,14 +28,6 @@ async function screenshot(s, name, toEnd = false) {
 }
 
 const toasts = (s) => s.exec('return [...document.querySelectorAll(".toast")].map((t) => t.textContent)');
-
-function choose(s, label, value) {
-  return s.exec(`const [label, value] = arguments;
-    const field = [...document.querySelectorAll('main .field')].find((f) => f.firstChild.textContent === label);
-    const select = field.querySelector('select');
-    select.value = value;
-    select.dispatchEvent(new Event('change'));`, label, value);
-}
 
 /** Empties the text box (or area) of the field labelled `label`, then types `text` key by key. */
 async function typeField(s, label, text) {

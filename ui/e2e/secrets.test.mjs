@@ -10,7 +10,7 @@ import { existsSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSy
 import path from 'node:path';
 import { test } from 'node:test';
 import { Driver, eventually, makeProfile } from '../../host/tests/e2e/driver.mjs';
-import { KEY, keys, open, seed, sleep, stored, typeInto, withProfile } from './support.mjs';
+import { choose, KEY, keys, open, seed, sleep, stored, typeInto, withProfile } from './support.mjs';
 
 const OUTPUT = process.env.QIM_SCREENSHOTS || new URL('../../build/e2e/screenshots/', import.meta.url).pathname;
 
@@ -26,15 +26,6 @@ async function screenshot(s, name, width = 1000) {
   await sleep(800); // let the toast fade and the blur settle
   const png = await s.cmd('GET', '/screenshot');
   writeFileSync(path.join(OUTPUT, `${name}.png`), Buffer.from(png, 'base64'));
-}
-
-/** Chooses a value in the select of the field labelled `label`, as a user's pick does. */
-function choose(s, label, value) {
-  return s.exec(`const [label, value] = arguments;
-    const field = [...document.querySelectorAll('main .field')].find((f) => f.firstChild.textContent === label);
-    const select = field.querySelector('select');
-    select.value = value;
-    select.dispatchEvent(new Event('change'));`, label, value);
 }
 
 const cards = (s) => s.exec('return [...document.querySelectorAll("main .result code.value")].map((c) => c.textContent)');

@@ -46,6 +46,15 @@ export async function keys(s, ...sequence) {
   await s.cmd('DELETE', '/actions');
 }
 
+/** Chooses a value in the select of the field labelled `label`, as a user's pick does. */
+export function choose(s, label, value) {
+  return s.exec(`const [label, value] = arguments;
+    const field = [...document.querySelectorAll('main .field')].find((f) => f.firstChild.textContent === label);
+    const select = field.querySelector('select');
+    select.value = value;
+    select.dispatchEvent(new Event('change'));`, label, value);
+}
+
 /** Types text into the element as the user would (key by key). */
 export async function typeInto(s, selector, text) {
   const found = await s.cmd('POST', '/element', { using: 'css selector', value: selector });

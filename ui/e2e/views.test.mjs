@@ -9,7 +9,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { eventually } from '../../host/tests/e2e/driver.mjs';
-import { KEY, keys, open, screenshot, seed, stored, typeInto, withProfile } from './support.mjs';
+import { choose, KEY, keys, open, screenshot, seed, stored, typeInto, withProfile } from './support.mjs';
 
 // Records every request text the page builds for a generator that takes
 // `exclude`, by wrapping the page's JSON.stringify (the test's own spy).
@@ -20,15 +20,6 @@ const SPY = `globalThis.sent = [];
     if (value && typeof value === 'object' && Array.isArray(value.exclude)) globalThis.sent.push(text);
     return text;
   };`;
-
-/** Chooses a value in the select of the field labelled `label`, as a user's pick does. */
-function choose(s, label, value) {
-  return s.exec(`const [label, value] = arguments;
-    const field = [...document.querySelectorAll('main .field')].find((f) => f.firstChild.textContent === label);
-    const select = field.querySelector('select');
-    select.value = value;
-    select.dispatchEvent(new Event('change'));`, label, value);
-}
 
 /** Commits a number field's entry as a user's Enter does. */
 function setNumber(s, label, value) {
