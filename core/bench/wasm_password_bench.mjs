@@ -5,7 +5,7 @@
 // costs far more than in the application's web view (see webkit_bench.mjs for
 // the figures against the 2 ms target). The second set of lines replaces the
 // page's source by a fast deterministic one to show the core's own share.
-import { bench, loadBuiltCore } from './wasm_support.mjs';
+import { bench, fastRandomSource, loadBuiltCore } from './wasm_support.mjs';
 
 const cases = [
   ['gen_passwords random, count 100, length 256', '{"mode":"random","count":100,"length":256}'],
@@ -16,18 +16,6 @@ const core = await loadBuiltCore();
 console.log('WebAssembly: gen_passwords (page random source)');
 for (const [label, json] of cases) bench(label, () => core.gen_passwords(json));
 
-let state = 0x9e3779b9;
-const fast = {
-  crypto: {
-    getRandomValues(bytes) {
-      for (let i = 0; i < bytes.length; i++) {
-        state ^= state << 13, state ^= state >>> 17, state ^= state << 5;
-        bytes[i] = state & 0xff;
-      }
-      return bytes;
-    },
-  },
-};
-const coreOnly = await loadBuiltCore({ global: fast });
+const coreOnly = await loadBuiltCore({ global: fastRandomSource() });
 console.log('WebAssembly: gen_passwords (fast stand-in source: the core\'s own work)');
 for (const [label, json] of cases) bench(label, () => coreOnly.gen_passwords(json));

@@ -9,6 +9,25 @@ export async function loadBuiltCore(options) {
 }
 
 /**
+ * A global whose `crypto` hands out xorshift bytes: far cheaper than the real
+ * source, so a benchmark loaded with it shows the core's own share of a call.
+ */
+export function fastRandomSource() {
+  let state = 0x9e3779b9;
+  return {
+    crypto: {
+      getRandomValues(bytes) {
+        for (let i = 0; i < bytes.length; i++) {
+          state ^= state << 13, state ^= state >>> 17, state ^= state << 5;
+          bytes[i] = state & 0xff;
+        }
+        return bytes;
+      },
+    },
+  };
+}
+
+/**
  * Runs `fn` for about `seconds` after a warm-up and prints the mean time per
  * call next to the target.
  */

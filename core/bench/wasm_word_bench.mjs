@@ -4,7 +4,7 @@
 // crypto.getRandomValues, which costs about 4 µs in Node; a 100 × 128 call
 // makes about 20,000 draws. The second set of lines replaces the page's source
 // by a fast deterministic one to show the core's own share of the time.
-import { bench, loadBuiltCore } from './wasm_support.mjs';
+import { bench, fastRandomSource, loadBuiltCore } from './wasm_support.mjs';
 
 const cases = [
   ['gen_words defaults', '{}', undefined],
@@ -15,18 +15,6 @@ const core = await loadBuiltCore();
 console.log('WebAssembly: gen_words (page random source)');
 for (const [label, json, targetMs] of cases) bench(label, () => core.gen_words(json), { targetMs });
 
-let state = 0x9e3779b9;
-const fast = {
-  crypto: {
-    getRandomValues(bytes) {
-      for (let i = 0; i < bytes.length; i++) {
-        state ^= state << 13, state ^= state >>> 17, state ^= state << 5;
-        bytes[i] = state & 0xff;
-      }
-      return bytes;
-    },
-  },
-};
-const coreOnly = await loadBuiltCore({ global: fast });
+const coreOnly = await loadBuiltCore({ global: fastRandomSource() });
 console.log('WebAssembly: gen_words (fast stand-in source: the core\'s own work)');
 for (const [label, json] of cases) bench(label, () => coreOnly.gen_words(json));
