@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace qim {
 
@@ -107,11 +108,44 @@ bool matches_one(std::string_view url, const std::string& pattern, GUri* uri) {
 
 }  // namespace
 
+bool same_origin(GUri* a, GUri* b) {
+  const char *scheme_a = g_uri_get_scheme(a), *scheme_b = g_uri_get_scheme(b);
+  const char *host_a = g_uri_get_host(a), *host_b = g_uri_get_host(b);
+  if (!scheme_a || !scheme_b || !host_a || !host_b) return false;
+  std::string scheme = lower(scheme_a);
+  if (scheme != lower(scheme_b) || lower(host_a) != lower(host_b)) return false;
+  auto port = [&](GUri* u) { return g_uri_get_port(u) != -1 ? g_uri_get_port(u) : default_port(scheme); };
+  return port(a) == port(b);
+}
+
+bool refused_in_address(char32_t c) {
+  // Cc, Zs, Zl and Zp, and Bidi_Control, as ranges in ascending order.
+  static constexpr std::pair<char32_t, char32_t> kRefused[] = {
+      {0x0000, 0x0020},  // C0 controls, space
+      {0x007F, 0x00A0},  // delete, C1 controls (next line among them), no-break space
+      {0x061C, 0x061C},  // Arabic letter mark
+      {0x1680, 0x1680},  // Ogham space mark
+      {0x2000, 0x200A},  // en quad .. hair space
+      {0x200E, 0x200F},  // left-to-right and right-to-left marks
+      {0x2028, 0x202F},  // line and paragraph separators, embeddings and overrides, narrow no-break space
+      {0x205F, 0x205F},  // medium mathematical space
+      {0x2066, 0x2069},  // isolates
+      {0x3000, 0x3000},  // ideographic space
+  };
+  for (const auto& [first, last] : kRefused) {
+    if (c < first) return false;
+    if (c <= last) return true;
+  }
+  return false;
+}
+
 bool url_in_scope(std::string_view url, std::span<const std::string> patterns) {
-  // Control characters and white space have no place in an address; passed
-  // on, they would split it into two for whoever reads it next.
-  for (unsigned char c : url) {
-    if (c <= 0x20 || c == 0x7f) return false;
+  // Controls, white space and direction marks have no place in an address:
+  // passed on, they would split it into two for whoever reads it next, or
+  // show it in another order than it is read.
+  if (!g_utf8_validate_len(url.data(), url.size(), nullptr)) return false;
+  for (const char* p = url.data(); p < url.data() + url.size(); p = g_utf8_next_char(p)) {
+    if (refused_in_address(g_utf8_get_char(p))) return false;
   }
   std::string text(url);
   GUri* uri = g_uri_parse(text.c_str(), G_URI_FLAGS_ENCODED, nullptr);

@@ -2,6 +2,8 @@
 // HTTP client and the opener, and the file-system path scope.
 #pragma once
 
+#include <glib.h>
+
 #include <mutex>
 #include <optional>
 #include <span>
@@ -21,9 +23,19 @@ namespace qim {
 // "https://bank.example@evil.example/" is refused); its port must be the one
 // the pattern names, or the scheme's default one, except under the host
 // pattern "*", which is any host on any port. Hosts are compared without
-// regard to letter case. An address with a control character or white space
-// matches nothing.
+// regard to letter case. An address that is not valid UTF-8, or that holds a
+// character refused_in_address() names, matches nothing.
 [[nodiscard]] bool url_in_scope(std::string_view url, std::span<const std::string> patterns);
+
+// Whether both addresses have the same scheme, host and port (the scheme's
+// default one when none is written); hosts without regard to letter case.
+[[nodiscard]] bool same_origin(GUri* a, GUri* b);
+
+// Whether the code point may not appear as written in an address: controls
+// (general category Cc), spaces and line and paragraph separators (Zs, Zl,
+// Zp) and the bidirectional controls. Written as percent escapes they are
+// data within the address and pass.
+[[nodiscard]] bool refused_in_address(char32_t c);
 
 // "*" matches any run of characters (also none); everything else literally.
 [[nodiscard]] bool glob_match(std::string_view pattern, std::string_view text);

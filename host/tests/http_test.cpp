@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "support.h"
@@ -18,7 +19,7 @@ class LocalServer {
       GMainContext* ctx = g_main_context_new();
       g_main_context_push_thread_default(ctx);
       server_ = soup_server_new(nullptr, nullptr);
-      soup_server_add_handler(server_, nullptr, handle, nullptr, nullptr);
+      soup_server_add_handler(server_, nullptr, handle, this, nullptr);
       GError* error = nullptr;
       soup_server_listen_local(server_, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error);
       GSList* uris = soup_server_get_uris(server_);
@@ -43,9 +44,12 @@ class LocalServer {
     thread_.join();
   }
   std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  // How many requests have arrived.
+  int requests() const { return requests_; }
 
  private:
-  static void handle(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer) {
+  static void handle(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable* query, gpointer self) {
+    ++static_cast<LocalServer*>(self)->requests_;
     std::string p = path;
     SoupMessageHeaders* out = soup_server_message_get_response_headers(msg);
     if (p == "/hello") {
@@ -66,6 +70,19 @@ class LocalServer {
       soup_server_message_set_status(msg, 204, nullptr);
     } else if (p == "/redirect-in") {
       soup_server_message_set_redirect(msg, 302, "/hello");
+    } else if (p == "/to") {
+      const char* to = query ? static_cast<const char*>(g_hash_table_lookup(query, "url")) : nullptr;
+      soup_server_message_set_redirect(msg, 307, to ? to : "/hello");
+    } else if (p == "/credentials") {
+      // The headers that the request carried, by name, "|" between them.
+      SoupMessageHeaders* in = soup_server_message_get_request_headers(msg);
+      std::string answer;
+      for (const char* name : {"Authorization", "Cookie", "Proxy-Authorization", "X-Other"}) {
+        const char* v = soup_message_headers_get_one(in, name);
+        answer += std::string(v ? v : "") + (std::string_view(name) == "X-Other" ? "" : "|");
+      }
+      soup_server_message_set_status(msg, 200, nullptr);
+      soup_server_message_set_response(msg, "text/plain", SOUP_MEMORY_COPY, answer.data(), answer.size());
     } else if (p == "/loop") {
       soup_server_message_set_redirect(msg, 302, "/loop");
     } else if (p == "/silent") {
@@ -84,6 +101,7 @@ class LocalServer {
   std::mutex mutex_;
   std::condition_variable ready_;
   int port_ = 0;
+  std::atomic<int> requests_ = 0;
   SoupServer* server_ = nullptr;
   GMainLoop* loop_ = nullptr;
 };
@@ -91,7 +109,7 @@ class LocalServer {
 class Http : public ::testing::Test {
  protected:
   void SetUp() override {
-    scope_ = {server.base() + "/*"};
+    scope_ = {server.base() + "/*", other.base() + "/*"};
     plugin = std::make_unique<HttpPlugin>(scope_);
     plugin->start_in(dir / "cache");
   }
@@ -107,6 +125,10 @@ class Http : public ::testing::Test {
                                                         {"headers", json::Array{json::Array{json::Value("Content-Type"), json::Value("text/plain")}}},
                                                         {"data", data}}}});
   }
+  Answer fetch_with(const std::string& url, json::Array headers) {
+    return call("fetch", {{"clientConfig", json::Object{{"url", json::Value(url)},
+                                                        {"headers", json::Value(std::move(headers))}}}});
+  }
   Answer send(const Answer& rid) { return call("fetch_send", {{"rid", rid.json}}); }
   std::string body(const Answer& response) {
     Answer b = call("fetch_read_body", {{"rid", *response.json.find("rid")}});
@@ -114,7 +136,7 @@ class Http : public ::testing::Test {
     return std::string(b.bytes.begin(), b.bytes.end());
   }
 
-  LocalServer server;
+  LocalServer server, other;  // two origins: the same host on two ports
   test::TempDir dir;
   std::vector<std::string> scope_;
   std::unique_ptr<HttpPlugin> plugin;
@@ -153,6 +175,71 @@ TEST_F(Http, RedirectsAreCheckedAgainstTheScope) {
   Answer out = send(fetch(server.base() + "/redirect-out"));
   EXPECT_FALSE(out.ok);
   EXPECT_EQ(out.text, "url not allowed on the configured scope: https://example.org/elsewhere");
+}
+
+json::Value header(std::string name, std::string value) {
+  return json::Value(json::Array{json::Value(std::move(name)), json::Value(std::move(value))});
+}
+
+TEST_F(Http, CredentialsAreLeftBehindOnARedirectToAnotherOrigin) {
+  auto to = [](const std::string& from, const std::string& target) {
+    char* e = g_uri_escape_string(target.c_str(), nullptr, FALSE);
+    std::string url = from + "/to?url=" + e;
+    g_free(e);
+    return url;
+  };
+  const std::string a = server.base(), b = other.base();
+  struct Row {
+    std::string url;
+    const char* seen;
+  };
+  const Row rows[] = {
+      {a + "/credentials", "Bearer secret||Basic cHJveHk=|kept"},
+      {to(a, "/credentials"), "Bearer secret||Basic cHJveHk=|kept"},  // same origin
+      {to(a, b + "/credentials"), "|||kept"},                            // another port
+      {to(a, to(b, a + "/credentials")), "|||kept"},                     // and back again
+  };
+  // Names in any letter case. The cookie jar writes Cookie itself, from its
+  // own cookies for each address: the page's never leaves.
+  for (const Row& r : rows) {
+    Answer response = send(fetch_with(r.url, {header("authorization", "Bearer secret"), header("COOKIE", "c=1"),
+                                              header("Proxy-Authorization", "Basic cHJveHk="),
+                                              header("X-Other", "kept")}));
+    ASSERT_TRUE(response.ok) << r.url << ": " << response.text;
+    EXPECT_EQ(body(response), r.seen) << r.url;
+  }
+  EXPECT_EQ(other.requests(), 2);
+}
+
+TEST_F(Http, HeadersThatWouldChangeTheRequestAreRefusedBeforeAnyRequest) {
+  struct Row {
+    std::string name, value;
+    const char* error;
+  };
+  const Row rows[] = {
+      {"X-A\r\nX-Injected", "1", "invalid header name: \"X-A\\x0D\\x0AX-Injected\""},
+      {"X-A\n", "1", "invalid header name: \"X-A\\x0A\""},
+      {std::string("X-A\0B", 5), "1", "invalid header name: \"X-A\\x00B\""},
+      {"", "1", "invalid header name: \"\""},
+      {"X A", "1", "invalid header name: \"X A\""},
+      {"X-A:", "1", "invalid header name: \"X-A:\""},
+      {"X-\"\\", "1", "invalid header name: \"X-\\x22\\x5C\""},
+      {"Ключ", "1", "invalid header name: \"\\xD0\\x9A\\xD0\\xBB\\xD1\\x8E\\xD1\\x87\""},
+      {"X-A", "1\r\nX-Injected: 2", "invalid value of header \"X-A\": line break or NUL"},
+      {"Authorization", "Bearer a\nb", "invalid value of header \"Authorization\": line break or NUL"},
+      {"X-A", "1\r", "invalid value of header \"X-A\": line break or NUL"},
+      {"X-A", std::string("1\0" "2", 3), "invalid value of header \"X-A\": line break or NUL"},
+  };
+  for (const Row& r : rows) {
+    Answer a = fetch_with(server.base() + "/hello", {header("X-Fine", "1"), header(r.name, r.value)});
+    EXPECT_EQ(a.text, r.error) << json::quote(r.name) << " " << json::quote(r.value);
+    if (a.ok) send(a);
+  }
+  EXPECT_EQ(server.requests(), 0);
+  // The token's punctuation in a name, and a tab and letters beyond ASCII in a value, pass.
+  Answer fine = send(fetch_with(server.base() + "/hello", {header("X-!#$%&'*+.^_`|~9", "a\tb ї")}));
+  EXPECT_TRUE(fine.ok) << fine.text;
+  EXPECT_EQ(server.requests(), 1);
 }
 
 TEST_F(Http, AnUnreadableRedirectAddressIsNamedInTheError) {

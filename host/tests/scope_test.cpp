@@ -71,6 +71,31 @@ TEST(UrlScope, OpenerScopeAllowsWebMailAndPhoneOnly) {
   for (const Row& r : rows) EXPECT_EQ(url_in_scope(r.url, config::opener_scope()), r.allowed) << r.url;
 }
 
+TEST(UrlScope, SameOriginIsSchemeHostAndPort) {
+  struct Row {
+    const char *a, *b;
+    bool same;
+  };
+  const Row rows[] = {
+      {"https://a.example/x", "https://a.example/y?z", true},
+      {"https://A.Example/", "https://a.example:443/", true},
+      {"http://a.example/", "http://a.example:80/", true},
+      {"https://a.example/", "http://a.example/", false},
+      {"http://a.example:443/", "https://a.example/", false},
+      {"https://a.example/", "https://a.example:8443/", false},
+      {"https://a.example/", "https://b.example/", false},
+      {"https://a.example/", "https://x.a.example/", false},
+  };
+  for (const Row& r : rows) {
+    GUri* a = g_uri_parse(r.a, G_URI_FLAGS_NONE, nullptr);
+    GUri* b = g_uri_parse(r.b, G_URI_FLAGS_NONE, nullptr);
+    EXPECT_EQ(same_origin(a, b), r.same) << r.a << " " << r.b;
+    EXPECT_EQ(same_origin(b, a), r.same) << r.b << " " << r.a;
+    g_uri_unref(a);
+    g_uri_unref(b);
+  }
+}
+
 TEST(Glob, StarMatchesAnyRun) {
   EXPECT_TRUE(glob_match("/search*", "/search"));
   EXPECT_TRUE(glob_match("/search*", "/searchx/y"));

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <thread>
 
 #include "config.h"
@@ -32,6 +33,43 @@ constexpr unsigned kMaxRedirects = 20;
 constexpr unsigned kDefaultConnectMs = 30000;
 constexpr unsigned kMaxConnectMs = 600000;
 constexpr unsigned kRequestLimitMs = 660000;
+
+// A header name is a token: one or more of the letters, digits and
+// "!#$%&'*+-.^_`|~". Anything else (a line break above all) would change the
+// request's meaning on the wire.
+bool valid_header_name(std::string_view name) {
+  constexpr std::string_view kPunctuation = "!#$%&'*+-.^_`|~";
+  if (name.empty()) return false;
+  for (char c : name) {
+    if (!g_ascii_isalnum(c) && kPunctuation.find(c) == std::string_view::npos) return false;
+  }
+  return true;
+}
+
+// The text in double quotes, with every byte outside printable ASCII, and
+// the quote and backslash, written as \xNN: safe in any log line or message.
+std::string escaped(std::string_view text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      char hex[5];
+      snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  return out + '"';
+}
+
+// Headers that carry credentials: a redirect to another origin leaves them
+// behind, as a browser's fetch does.
+bool is_credential(std::string_view name) {
+  for (std::string_view c : {"Authorization", "Cookie", "Proxy-Authorization"}) {
+    if (name.size() == c.size() && g_ascii_strncasecmp(name.data(), c.data(), c.size()) == 0) return true;
+  }
+  return false;
+}
 
 // Cancels a request whose time is up: the connect time until the answer's
 // headers arrive, the request limit always.
@@ -169,7 +207,13 @@ Answer HttpPlugin::fetch(const Call& call) {
     for (const json::Value& h : headers->as_array()) {
       const json::Array& pair = h.as_array();
       if (pair.size() == 2 && pair[0].is_string() && pair[1].is_string()) {
-        req->headers.emplace_back(pair[0].as_string(), pair[1].as_string());
+        const std::string &name = pair[0].as_string(), &value = pair[1].as_string();
+        if (!valid_header_name(name)) return Answer::error("invalid header name: " + escaped(name));
+        if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
+          // The value may be a secret: only its name is told.
+          return Answer::error("invalid value of header " + escaped(name) + ": line break or NUL");
+        }
+        req->headers.emplace_back(name, value);
       }
     }
   }
@@ -237,13 +281,14 @@ Answer HttpPlugin::send(uint32_t rid) {
   std::string url = req->url;
   std::string method = req->method;
   bool with_body = req->has_body;
+  auto headers_sent = req->headers;
   for (unsigned hop = 0;; ++hop) {
     SoupMessage* msg = soup_message_new(method.c_str(), url.c_str());
     if (!msg) return Answer::error("invalid url: " + url);
     // Redirects are followed here, so that every address is checked against the scope.
     soup_message_add_flags(msg, SOUP_MESSAGE_NO_REDIRECT);
     SoupMessageHeaders* headers = soup_message_get_request_headers(msg);
-    for (const auto& [k, v] : req->headers) soup_message_headers_append(headers, k.c_str(), v.c_str());
+    for (const auto& [k, v] : headers_sent) soup_message_headers_append(headers, k.c_str(), v.c_str());
     if (with_body) {
       GBytes* body = g_bytes_new(req->body.data(), req->body.size());
       const char* type = soup_message_headers_get_content_type(headers, nullptr);
@@ -281,6 +326,10 @@ Answer HttpPlugin::send(uint32_t rid) {
       // `location` belongs to the message's headers: copy it before the message goes.
       std::string written = location;
       GUri* next = g_uri_parse_relative(soup_message_get_uri(msg), location, GUriFlags(SOUP_HTTP_URI_FLAGS), nullptr);
+      if (next && !same_origin(soup_message_get_uri(msg), next)) {
+        // Once left behind they stay behind, even if a later hop comes back.
+        std::erase_if(headers_sent, [](const auto& h) { return is_credential(h.first); });
+      }
       g_bytes_unref(bytes);
       g_object_unref(msg);
       if (!next) return Answer::error("invalid redirect address: " + written);

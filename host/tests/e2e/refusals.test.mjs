@@ -30,10 +30,15 @@ test('dialog message, and the confirm and alert that use it, are refused', async
   assert.equal(readDir.error, 'Command plugin:fs|read_dir not allowed by ACL');
 });
 
-test('open_url: https goes to the opener, file: is refused', async () => {
+test('open_url: https goes to the opener, file: and a next-line character are refused', async () => {
   assert.equal((await s.invoke('plugin:opener|open_url', { url: 'https://www.google.com/search?q=%22qim%22' })).ok, true);
   const file = await s.invoke('plugin:opener|open_url', { url: 'file:///etc/passwd' });
   assert.deepEqual(file, { ok: false, error: 'Not allowed to open url file:///etc/passwd' });
+  const split = 'https://example.com/\u0085file:///etc/passwd';
+  assert.deepEqual(await s.invoke('plugin:opener|open_url', { url: split }), {
+    ok: false,
+    error: `Not allowed to open url ${split}`,
+  });
   await eventually(() => existsSync(profile.openerLog), 'opener log');
   assert.deepEqual(readFileSync(profile.openerLog, 'utf8').trim().split('\n'), ['https://www.google.com/search?q=%22qim%22']);
 });
@@ -128,11 +133,22 @@ test('files: the documents folder is allowed, outside it is refused, a picked pa
   assert.deepEqual(await s.invoke('plugin:fs|read_text_file', { path: chosen }), { ok: true, value: 'changed' });
 });
 
-test('http outside the scope is refused before any request', async () => {
-  for (const url of ['https://example.org/', 'http://oauth2.googleapis.com/token', 'https://www.googleapis.com.evil.example/']) {
+test('http outside the scope, or with a header that would split the request, is refused before any request', async () => {
+  const urls = [
+    'https://example.org/',
+    'http://oauth2.googleapis.com/token',
+    'https://www.googleapis.com.evil.example/',
+    'https://oauth2.googleapis.com/token\u2028',
+  ];
+  for (const url of urls) {
     const r = await s.invoke('plugin:http|fetch', { clientConfig: { method: 'GET', url, headers: [] } });
     assert.deepEqual(r, { ok: false, error: 'url not allowed on the configured scope: ' + url });
   }
+  const headers = [['X-A\r\nX-B', '1']];
+  const r = await s.invoke('plugin:http|fetch', {
+    clientConfig: { method: 'GET', url: 'https://oauth2.googleapis.com/token', headers },
+  });
+  assert.deepEqual(r, { ok: false, error: 'invalid header name: "X-A\\x0D\\x0AX-B"' });
 });
 
 test('a call with a wrong or missing key is refused; oauth_listen needs no permission entry', async () => {
