@@ -1,6 +1,8 @@
 #include "nfkd.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "crypto/wipe.h"
 #include "utf8.h"
@@ -55,21 +57,63 @@ void decompose(char32_t c, std::u32string& out) {
 }
 
 // Canonical ordering: every run of characters with a non-zero combining
-// class is sorted by class, stably (an insertion sort; runs are short).
-void order_marks(std::u32string& chars) {
-  for (std::size_t i = 1; i < chars.size(); ++i) {
-    const std::uint8_t ccc = combining_class(chars[i]);
-    if (ccc == 0) continue;
-    const char32_t c = chars[i];
+// class is sorted by class, stably. Each mark's class is looked up once and
+// kept beside it (classes above 0 belong to code points below 2^21), so a
+// run costs time in proportion to its length, however long it is.
+constexpr int class_shift = 21;
+constexpr char32_t code_mask = (char32_t{1} << class_shift) - 1;
+
+// Runs up to this length are sorted by insertion; longer ones by counting.
+constexpr std::size_t insertion_limit = 16;
+
+void sort_by_insertion(char32_t* run, std::size_t size) {
+  for (std::size_t i = 1; i < size; ++i) {
+    const char32_t key = run[i];
     std::size_t j = i;
-    while (j > 0) {
-      const std::uint8_t before = combining_class(chars[j - 1]);
-      if (before <= ccc) break;  // a starter (0) stops the run
-      chars[j] = chars[j - 1];
-      --j;
-    }
-    chars[j] = c;
+    for (; j > 0 && (run[j - 1] >> class_shift) > (key >> class_shift); --j) run[j] = run[j - 1];
+    run[j] = key;
   }
+}
+
+// A stable counting sort by class, through `scratch` (room for the run
+// reserved by the caller, so that it never moves).
+void sort_by_counting(char32_t* run, std::size_t size, std::u32string& scratch) {
+  std::array<std::size_t, 256> start{};
+  for (std::size_t i = 0; i < size; ++i) ++start[run[i] >> class_shift];
+  std::size_t total = 0;
+  for (std::size_t& s : start) total += std::exchange(s, total);
+  scratch.resize(size);
+  for (std::size_t i = 0; i < size; ++i) scratch[start[run[i] >> class_shift]++] = run[i];
+  std::copy(scratch.begin(), scratch.end(), run);
+}
+
+void order_marks(std::u32string& chars) {
+  std::u32string scratch;
+  std::size_t i = 0;
+  while (i < chars.size()) {
+    // The run of marks from i: each tagged with its class.
+    std::size_t end = i;
+    bool ordered = true;
+    std::uint8_t last = 0;
+    for (; end < chars.size(); ++end) {
+      const std::uint8_t ccc = combining_class(chars[end]);
+      if (ccc == 0) break;
+      ordered = ordered && ccc >= last;
+      last = ccc;
+      chars[end] |= char32_t{ccc} << class_shift;
+    }
+    const std::size_t size = end - i;
+    if (!ordered && size <= insertion_limit) {
+      sort_by_insertion(chars.data() + i, size);
+    } else if (!ordered) {
+      if (scratch.capacity() < chars.size()) scratch.reserve(chars.size());
+      sort_by_counting(chars.data() + i, size, scratch);
+    }
+    for (std::size_t k = i; k < end; ++k) chars[k] &= code_mask;
+    i = end + 1;  // past the starter that ended the run
+  }
+  // The text may be a passphrase: the scratch copy goes wiped.
+  wipe(scratch.data(), scratch.capacity() * sizeof(char32_t));
 }
 
 }  // namespace
