@@ -194,6 +194,36 @@ TEST(CheckPassword, UserWordsMeetThePasswordWhateverItsCase) {
   }
 }
 
+// Capitalisation advice for the longest word, in every script: a capital
+// (a character that lower-casing changes) and no other one, or a word that
+// is its own upper-casing and that lower-casing changes.
+TEST(CheckPassword, CapitalisationAdviceInEveryScript) {
+  constexpr std::string_view start = "CapitalizationDoesntHelpVeryMuch";
+  constexpr std::string_view all = "AllUppercaseIsAlmostAsEasyToGuessAsAllLowercase";
+  struct Row {
+    std::string_view password;
+    std::string_view words;
+    std::string_view advice;  // empty: neither
+  };
+  const Row rows[] = {
+      {"ОЛЕГ", R"(["олег"])", all},     {"Олег", R"(["олег"])", start},   {"олег", R"(["олег"])", ""},
+      {"ОЛЕг", R"(["олег"])", ""},      {"ΟΔΟΣ", R"(["οδος"])", all},     {"Οδος", R"(["οδος"])", start},
+      {"οδος", R"(["οδος"])", ""},      {"PASSWORD", "[]", all},          {"Password", "[]", start},
+      {"password", "[]", ""},           {"PassWord", "[]", ""},           {"P@SSWORD", "[]", all},
+      {"ÉCOLE", R"(["école"])", all},   {"École", R"(["école"])", start}, {"éCOLE", R"(["école"])", ""},
+      {"STRAẞE", R"(["straße"])", all},
+  };
+  for (const Row& r : rows) {
+    const StrengthReport rep = rate(r.password, r.words);
+    ASSERT_FALSE(rep.suggestions.empty()) << r.password;
+    const auto has = [&](std::string_view s) {
+      return std::find(rep.suggestions.begin(), rep.suggestions.end(), s) != rep.suggestions.end();
+    };
+    EXPECT_EQ(has(start), r.advice == start) << r.password;
+    EXPECT_EQ(has(all), r.advice == all) << r.password;
+  }
+}
+
 TEST(CheckPassword, MalformedUserWordsCountAsNone) {
   const std::string none = write_report(rate("olek1990", "[]"));
   EXPECT_NE(write_report(rate("olek1990", R"(["olek"])")), none);
