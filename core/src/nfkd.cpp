@@ -28,6 +28,44 @@ struct CombiningRun {
 
 #include "nfkd_tables.inc"
 
+// ---- Direct tables below U+0800 ----
+//
+// The scripts of two-byte UTF-8 (Latin, Greek, Cyrillic, Hebrew, Arabic and
+// their marks) are looked up directly instead of by binary search. The tables
+// are built at compile time from the same rows, so they answer exactly as the
+// search.
+
+constexpr char32_t small_limit = 0x800;
+constexpr std::uint16_t no_decomposition = 0xFFFF;
+
+constexpr auto small_classes = [] {
+  std::array<std::uint8_t, small_limit> classes{};
+  for (const CombiningRun& run : combining_runs)
+    for (char32_t c = run.first; c <= run.last && c < small_limit; ++c) classes[c] = run.ccc;
+  return classes;
+}();
+
+// The row of decompositions[] for each character, or no_decomposition.
+constexpr auto small_decompositions = [] {
+  std::array<std::uint16_t, small_limit> rows{};
+  rows.fill(no_decomposition);
+  for (std::size_t k = 0; k < std::size(decompositions) && decompositions[k].code < small_limit; ++k)
+    rows[decompositions[k].code] = static_cast<std::uint16_t>(k);
+  return rows;
+}();
+
+// The row of a character's decomposition, or null when it has none.
+const Decomposition* find_decomposition(char32_t c) {
+  if (c < small_limit) {
+    const std::uint16_t row = small_decompositions[c];
+    return row == no_decomposition ? nullptr : &decompositions[row];
+  }
+  const auto* end = std::end(decompositions);
+  const auto* it = std::lower_bound(std::begin(decompositions), end, c,
+                                    [](const Decomposition& d, char32_t v) { return d.code < v; });
+  return it == end || it->code != c ? nullptr : it;
+}
+
 // Hangul syllables (the Unicode standard, section 3.12).
 constexpr char32_t s_base = 0xAC00, l_base = 0x1100, v_base = 0x1161, t_base = 0x11A7;
 constexpr char32_t t_count = 28, n_count = 21 * t_count, s_count = 19 * n_count;
@@ -40,10 +78,8 @@ void decompose(char32_t c, std::u32string& out) {
     if (index % t_count != 0) out.push_back(t_base + index % t_count);
     return;
   }
-  const auto* end = std::end(decompositions);
-  const auto* it = std::lower_bound(std::begin(decompositions), end, c,
-                                    [](const Decomposition& d, char32_t v) { return d.code < v; });
-  if (it == end || it->code != c) {
+  const Decomposition* it = find_decomposition(c);
+  if (it == nullptr) {
     out.push_back(c);
     return;
   }
@@ -119,7 +155,7 @@ void order_marks(std::u32string& chars) {
 }  // namespace
 
 std::uint8_t combining_class(char32_t c) {
-  if (c < 0x0300) return 0;
+  if (c < small_limit) return small_classes[c];
   const auto* end = std::end(combining_runs);
   const auto* it = std::upper_bound(std::begin(combining_runs), end, c,
                                     [](char32_t v, const CombiningRun& r) { return v < r.first; });
