@@ -65,6 +65,16 @@ void BM_ValidateMnemonic24Words(benchmark::State& state) {
 }
 BENCHMARK(BM_ValidateMnemonic24Words);
 
+// 40 KB of combining marks of two classes after one letter: the phrase check
+// normalises the whole text (NFKD puts every mark of the lower class first).
+void BM_ValidateMnemonicMixedMarks40KB(benchmark::State& state) {
+  std::string text = "a";
+  for (int k = 0; k < 10000; ++k) text += "\u0301\u0323";
+  for (auto _ : state) benchmark::DoNotOptimize(qim::validate_mnemonic(text));
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
+}
+BENCHMARK(BM_ValidateMnemonicMixedMarks40KB)->Unit(benchmark::kMicrosecond);
+
 void BM_Sha512_1MiB(benchmark::State& state) {
   const std::string data(1 << 20, 'x');
   for (auto _ : state) benchmark::DoNotOptimize(qim::sha512(data));

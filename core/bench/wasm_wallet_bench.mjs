@@ -3,7 +3,13 @@
 // A 12-word phrase is nearly all PBKDF2-HMAC-SHA512 with 2,048 rounds. In the
 // same Node run: Node's own PBKDF2 (OpenSSL, native code), the goal being our
 // module within 3 times of it, and the npm bip39 package's seed derivation
-// for the same phrase, for comparison.
+// for the same phrase, for comparison. Then the phrase check, which
+// normalises the text it is given, on 40 KB of combining marks beside Node's
+// own String.prototype.normalize('NFKD') on the same text: two marks of
+// different classes repeated after one letter (one run of 20,000 marks to put
+// in order; the goal is our module within 2 times of Node), and letters each
+// followed by a few marks of mixed classes (for comparison: handing 40 KB to
+// the module alone costs about as much as Node's whole normalisation).
 import { pbkdf2Sync } from 'node:crypto';
 import { createRequire } from 'node:module';
 import { bench, loadBuiltCore } from './wasm_support.mjs';
@@ -28,3 +34,24 @@ bench('validate_mnemonic 24 words (WebAssembly)', () =>
 
 console.log(`gen_wallet / OpenSSL: ${(ours / openssl).toFixed(2)}x (goal 3x)` +
   (theirs ? `; npm bip39 / OpenSSL: ${(theirs / openssl).toFixed(2)}x` : ''));
+
+const oneRun = `a${'\u0301\u0323'.repeat(10000)}`;
+const marks = ['\u0301', '\u0323', '\u0334', '\u0327', '\u0345', '\u05b0', '\u0f71', '\u0315', '\u031b', '\u0300'];
+const letters = ['a', 'e', 'o', '\u0436', '\u00e9', '\u1e09'];
+let state = 7;
+const draw = (n) => {
+  state ^= state << 13, state ^= state >>> 17, state ^= state << 5;
+  return (state >>> 0) % n;
+};
+let shortRuns = '';
+while (Buffer.byteLength(shortRuns) < 40000) {
+  shortRuns += letters[draw(letters.length)];
+  for (let k = draw(5); k > 0; k--) shortRuns += marks[draw(marks.length)];
+}
+for (const [label, text, goal] of [['one run of 20,000 marks', oneRun, 2], ['letters with up to 4 marks', shortRuns]]) {
+  const kb = (Buffer.byteLength(text) / 1000).toFixed(0);
+  const node = bench(`Node normalize('NFKD'), ${kb} KB, ${label}`, () => text.normalize('NFKD'));
+  const check = bench('validate_mnemonic, the same text (WebAssembly)', () => core.validate_mnemonic(text),
+    goal ? { targetMs: Number((goal * node).toFixed(3)) } : {});
+  console.log(`validate_mnemonic / Node normalize, ${label}: ${(check / node).toPrecision(2)}x` + (goal ? ` (goal ${goal}x)` : ''));
+}

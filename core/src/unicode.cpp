@@ -36,7 +36,6 @@ struct FullMapping {
 #include "unicode_tables.inc"
 
 constexpr char32_t capital_sigma = 0x03A3;
-constexpr char32_t small_sigma = 0x03C3;
 constexpr char32_t small_final_sigma = 0x03C2;
 
 // ---- Table lookups ----
@@ -150,7 +149,7 @@ void append_mapping(std::string& out, const Mapping& m) {
 
 // Whether a cased letter comes before chars[at], with only case-ignorable
 // characters between.
-bool cased_before(const std::u32string& chars, std::size_t at) {
+bool cased_before(std::u32string_view chars, std::size_t at) {
   while (at > 0) {
     const char32_t c = chars[--at];
     if (!is_case_ignorable(c)) return is_cased(c);
@@ -160,7 +159,7 @@ bool cased_before(const std::u32string& chars, std::size_t at) {
 
 // Whether a cased letter comes after chars[at], with only case-ignorable
 // characters between.
-bool cased_after(const std::u32string& chars, std::size_t at) {
+bool cased_after(std::u32string_view chars, std::size_t at) {
   for (std::size_t i = at + 1; i < chars.size(); ++i) {
     const char32_t c = chars[i];
     if (!is_case_ignorable(c)) return is_cased(c);
@@ -218,24 +217,28 @@ char32_t lower_first(char32_t c) { return to_lower(c).chars[0]; }
 // ---- Whole texts ----
 
 std::string to_lower(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
   if (is_ascii(text)) {
-    for (char b : text) out.push_back(b >= 'A' && b <= 'Z' ? static_cast<char>(b + 0x20) : b);
+    std::string out(text);
+    for (char& b : out) b = b >= 'A' && b <= 'Z' ? static_cast<char>(b + 0x20) : b;
     return out;
   }
   // Final_Sigma looks at both neighbours, so decode the whole text first.
-  std::u32string chars;
-  chars.reserve(text.size());
-  for (std::size_t pos = 0; pos < text.size();) chars.push_back(utf8::next(text, pos));
+  return utf8::encode(to_lower(utf8::decode(text)));
+}
+
+std::u32string to_lower(std::u32string_view chars, std::vector<std::uint32_t>* origin) {
+  std::u32string out;
+  out.reserve(chars.size());
+  if (origin != nullptr) {
+    origin->clear();
+    origin->reserve(chars.size());
+  }
   for (std::size_t i = 0; i < chars.size(); ++i) {
     const char32_t c = chars[i];
-    if (c == capital_sigma) {
-      const bool final = cased_before(chars, i) && !cased_after(chars, i);
-      utf8::append(out, final ? small_final_sigma : small_sigma);
-    } else {
-      append_mapping(out, to_lower(c));
-    }
+    Mapping m = to_lower(c);
+    if (c == capital_sigma && cased_before(chars, i) && !cased_after(chars, i)) m.chars[0] = small_final_sigma;
+    out.append(m.chars, m.size);
+    if (origin != nullptr) origin->insert(origin->end(), m.size, static_cast<std::uint32_t>(i));
   }
   return out;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qim::unicode {
 
@@ -40,5 +41,10 @@ std::string to_lower(std::string_view text);
 
 // Every character by its full upper-case mapping.
 std::string to_upper(std::string_view text);
+
+// to_lower over characters. When `origin` is given, it receives for each
+// character of the answer the index in `chars` of the character it comes
+// from (a mapping may give several: İ gives i and a combining dot above).
+std::u32string to_lower(std::u32string_view chars, std::vector<std::uint32_t>* origin = nullptr);
 
 }  // namespace qim::unicode

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <sstream>
@@ -127,6 +128,49 @@ TEST(Nfkd, Utf8Texts) {
       {"\u3000x", " x"},                                         // ideographic space
   };
   for (const auto& row : rows) EXPECT_EQ(to_nfkd(row.in), row.out) << row.in;
+}
+
+// Long runs of marks, short and long, against a plain model of canonical
+// ordering: each run stably sorted by class. The pieces mix starters, marks
+// of many classes and characters that decompose into a starter and marks.
+TEST(Nfkd, LongRunsOfMixedMarksAreOrderedStably) {
+  const std::u32string pieces[] = {
+      U"a", U"\u1e09", U"\uac01", U"\u0301", U"\u0323", U"\u0334", U"\u0327", U"\u0345", U"\u05b0",
+      U"\u0f71", U"\u0315", U"\u035c", U"\u0f72", U"\u031b", U"\u0300", U"\u0316", U"\U0001d165",
+  };
+  const auto model = [](std::u32string chars) {
+    for (std::size_t i = 0; i < chars.size();) {
+      std::size_t end = i;
+      while (end < chars.size() && combining_class(chars[end]) != 0) ++end;
+      std::stable_sort(chars.begin() + i, chars.begin() + end,
+                       [](char32_t x, char32_t y) { return combining_class(x) < combining_class(y); });
+      i = end + 1;
+    }
+    return chars;
+  };
+  std::uint32_t seed = 7;
+  const auto next = [&seed](std::uint32_t n) {
+    seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
+    return seed % n;
+  };
+  for (const std::size_t longest : {2u, 8u, 17u, 40u, 3000u}) {
+    std::u32string text;
+    for (int k = 0; k < 200; ++k) {
+      text += pieces[next(3)];
+      const std::size_t marks = next(static_cast<std::uint32_t>(longest) + 1);
+      for (std::size_t m = 0; m < marks; ++m) text += pieces[3 + next(std::size(pieces) - 3)];
+    }
+    std::u32string decomposed;  // the model's input: every piece decomposed, no ordering yet
+    for (const char32_t c : text) {
+      decomposed += c == 0x1E09 ? U"c\u0327\u0301" : c == 0xAC01 ? U"\u1100\u1161\u11a8" : std::u32string(1, c);
+    }
+    EXPECT_EQ(to_nfkd(text), model(decomposed)) << "runs up to " << longest;
+  }
+  // Two marks repeated 10,000 times after one letter: all of the lower class first.
+  std::string marks = "a", ordered = "a";
+  for (int k = 0; k < 10000; ++k) marks += "\u0301\u0323", ordered += "\u0323";
+  for (int k = 0; k < 10000; ++k) ordered += "\u0301";
+  EXPECT_EQ(to_nfkd(marks), ordered);
 }
 
 TEST(Nfkd, CombiningClasses) {

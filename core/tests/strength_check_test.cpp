@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -152,6 +153,74 @@ TEST(CheckPassword, UserWords) {
     const StrengthReport rep = rate(r.password, r.words);
     const bool user = std::any_of(rep.found.begin(), rep.found.end(), [](const FoundPattern& f) { return f.kind == "user"; });
     EXPECT_EQ(user, r.user) << r.words << " " << r.password;
+  }
+}
+
+// The password and the words are lower-cased alike, as whole texts (full
+// mappings, final sigma); the found token is the password's own text even
+// where lower-casing made it longer (İ gives i and a combining dot).
+TEST(CheckPassword, UserWordsMeetThePasswordWhateverItsCase) {
+  struct Row {
+    std::string_view words;
+    std::string_view password;
+    std::string_view token;  // the user-word pattern's token; empty: none
+    bool reversed = false;
+    bool l33t = false;
+  };
+  const Row rows[] = {
+      {R"(["İstanbul"])", "İstanbul!1", "İstanbul"},
+      {R"(["ΟΔΟΣ"])", "ΟΔΟΣ!1", "ΟΔΟΣ"},          // final sigma on both sides
+      {R"(["οδος"])", "ΟΔΟΣ", "ΟΔΟΣ"},
+      {R"(["ΟΔΟΣ"])", "οδοσ9", ""},               // a small sigma where a final one stands is another letter
+      {R"(["олег"])", "ОЛЕГ2024", "ОЛЕГ"},
+      {R"(["Olek"])", "OLEK-77", "OLEK"},
+      {R"(["stanbul"])", "İstanbul", "stanbul"},  // after the longer mapping, at the password's positions
+      {R"(["\u0307stanbul"])", "İstanbul", ""},  // a word may not take half of a character
+      {R"(["İstanbul"])", "lubnatsİ", "lubnatsİ", true},
+      {R"(["ΟΔΟΣ"])", "ΣΟΔΟ", "ΣΟΔΟ", true},      // backwards, then lower-cased: the sigma is final
+      {R"(["İstanbul"])", "İst4nbul", "İst4nbul", false, true},
+  };
+  for (const Row& r : rows) {
+    const StrengthReport rep = rate(r.password, r.words);
+    const auto user = std::find_if(rep.found.begin(), rep.found.end(), [](const FoundPattern& f) { return f.kind == "user"; });
+    if (user == rep.found.end()) {
+      EXPECT_TRUE(r.token.empty()) << r.password << " " << r.words << ": no user word found";
+      continue;
+    }
+    EXPECT_EQ(user->token, r.token) << r.password;
+    EXPECT_EQ(user->reversed, r.reversed) << r.password;
+    EXPECT_EQ(user->l33t, r.l33t) << r.password;
+    EXPECT_EQ(tokens(rep), r.password);
+  }
+}
+
+// Capitalisation advice for the longest word, in every script: a capital
+// (a character that lower-casing changes) and no other one, or a word that
+// is its own upper-casing and that lower-casing changes.
+TEST(CheckPassword, CapitalisationAdviceInEveryScript) {
+  constexpr std::string_view start = "CapitalizationDoesntHelpVeryMuch";
+  constexpr std::string_view all = "AllUppercaseIsAlmostAsEasyToGuessAsAllLowercase";
+  struct Row {
+    std::string_view password;
+    std::string_view words;
+    std::string_view advice;  // empty: neither
+  };
+  const Row rows[] = {
+      {"ОЛЕГ", R"(["олег"])", all},     {"Олег", R"(["олег"])", start},   {"олег", R"(["олег"])", ""},
+      {"ОЛЕг", R"(["олег"])", ""},      {"ΟΔΟΣ", R"(["οδος"])", all},     {"Οδος", R"(["οδος"])", start},
+      {"οδος", R"(["οδος"])", ""},      {"PASSWORD", "[]", all},          {"Password", "[]", start},
+      {"password", "[]", ""},           {"PassWord", "[]", ""},           {"P@SSWORD", "[]", all},
+      {"ÉCOLE", R"(["école"])", all},   {"École", R"(["école"])", start}, {"éCOLE", R"(["école"])", ""},
+      {"STRAẞE", R"(["straße"])", all},
+  };
+  for (const Row& r : rows) {
+    const StrengthReport rep = rate(r.password, r.words);
+    ASSERT_FALSE(rep.suggestions.empty()) << r.password;
+    const auto has = [&](std::string_view s) {
+      return std::find(rep.suggestions.begin(), rep.suggestions.end(), s) != rep.suggestions.end();
+    };
+    EXPECT_EQ(has(start), r.advice == start) << r.password;
+    EXPECT_EQ(has(all), r.advice == all) << r.password;
   }
 }
 

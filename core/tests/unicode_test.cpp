@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace u = qim::unicode;
 
@@ -160,6 +161,27 @@ TEST(UnicodeText, LowerCaseFinalSigma) {
       {"ΑΣ\xFF", "ας\xEF\xBF\xBD"},          // U+FFFD after it is neither cased nor ignorable
   };
   for (const auto& r : rows) EXPECT_EQ(u::to_lower(r.in), r.out) << r.in;
+}
+
+// Over characters: the same text, and for each character of it the index of
+// the character it comes from.
+TEST(UnicodeText, LowerCaseOfCharactersKeepsTheirOrigin) {
+  const struct {
+    std::u32string in, out;
+    std::vector<std::uint32_t> origin;
+  } rows[] = {
+      {U"", U"", {}},
+      {U"AbC", U"abc", {0, 1, 2}},
+      {U"xİy", U"xi\u0307y", {0, 1, 1, 2}},
+      {U"İİ", U"i\u0307i\u0307", {0, 0, 1, 1}},
+      {U"ΟΔΟΣ!", U"οδος!", {0, 1, 2, 3, 4}},
+  };
+  for (const auto& r : rows) {
+    std::vector<std::uint32_t> origin = {9, 9};  // overwritten, not appended to
+    EXPECT_EQ(u::to_lower(r.in, &origin), r.out) << code_points(r.in);
+    EXPECT_EQ(origin, r.origin) << code_points(r.in);
+    EXPECT_EQ(u::to_lower(r.in), r.out);
+  }
 }
 
 TEST(UnicodeText, UpperCase) {

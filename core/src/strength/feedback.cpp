@@ -1,7 +1,10 @@
 // Feedback for weak passwords: a warning and suggestions about the longest
 // pattern of the sequence.
 
+#include <algorithm>
+
 #include "strength/estimator.h"
+#include "unicode.h"
 
 namespace qim::strength {
 
@@ -48,8 +51,26 @@ std::string_view name(Suggestion suggestion) {
 
 namespace {
 
-bool is_upper(char32_t c) { return c >= 'A' && c <= 'Z'; }
-bool is_lower(char32_t c) { return c >= 'a' && c <= 'z'; }
+// Whether a case mapping changes a character. A capital is a character
+// that lower-casing changes.
+bool lower_changes(char32_t c) {
+  const unicode::Mapping m = unicode::to_lower(c);
+  return m.size != 1 || m.chars[0] != c;
+}
+bool upper_changes(char32_t c) {
+  const unicode::Mapping m = unicode::to_upper(c);
+  return m.size != 1 || m.chars[0] != c;
+}
+
+// A capital, then at least one character and no other capital.
+bool starts_upper(std::u32string_view token) {
+  return token.size() >= 2 && lower_changes(token[0]) && std::none_of(token.begin() + 1, token.end(), lower_changes);
+}
+
+// The token is its own upper-casing, and lower-casing changes it.
+bool all_upper(std::u32string_view token) {
+  return std::none_of(token.begin(), token.end(), upper_changes) && std::any_of(token.begin(), token.end(), lower_changes);
+}
 
 void dictionary_feedback(const Match& m, std::u32string_view token, bool sole, Estimate& out) {
   switch (m.dictionary) {
@@ -73,15 +94,9 @@ void dictionary_feedback(const Match& m, std::u32string_view token, bool sole, E
       break;
     default: break;
   }
-  std::size_t upper = 0, lower = 0;
-  for (const char32_t c : token) {
-    upper += is_upper(c);
-    lower += is_lower(c);
-  }
-  const bool start_upper = token.size() >= 2 && is_upper(token[0]) && upper == 1;
-  if (start_upper) {
+  if (starts_upper(token)) {
     out.suggestions.push_back(Suggestion::CapitalizationDoesntHelpVeryMuch);
-  } else if (lower == 0 && upper > 0) {
+  } else if (all_upper(token)) {
     out.suggestions.push_back(Suggestion::AllUppercaseIsAlmostAsEasyToGuessAsAllLowercase);
   }
   if (m.reversed && token.size() >= 4) out.suggestions.push_back(Suggestion::ReversedWordsArentMuchHarderToGuess);

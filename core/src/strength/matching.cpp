@@ -17,11 +17,33 @@ namespace {
 
 bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
-std::u32string lowered(std::u32string_view text) {
-  std::u32string out(text);
-  for (auto& c : out) c = unicode::lower_first(c);
-  return out;
-}
+// A text lower-cased as a whole, as the user's words are (full mappings,
+// final sigma), and the way back from its positions to the text's: a
+// mapping may give more than one character (İ gives i and a combining dot).
+class LowerText {
+ public:
+  explicit LowerText(std::u32string_view text) : chars_(unicode::to_lower(text, &origin_)) {
+    if (chars_.size() == text.size()) origin_.clear();  // one character each: the same positions
+  }
+
+  std::u32string_view chars() const { return chars_; }
+
+  // Moves a match's i and j from the lower-cased text to the text; false
+  // when the match begins or ends inside one character's mapping.
+  bool to_text(Match& m) const {
+    if (origin_.empty()) return true;
+    const bool starts = m.i == 0 || origin_[m.i - 1] != origin_[m.i];
+    const bool ends = m.j + 1 == origin_.size() || origin_[m.j + 1] != origin_[m.j];
+    if (!starts || !ends) return false;
+    m.i = origin_[m.i];
+    m.j = origin_[m.j];
+    return true;
+  }
+
+ private:
+  std::vector<std::uint32_t> origin_;
+  std::u32string chars_;
+};
 
 // The UTF-8 bytes of one character; answers their count.
 int encode(char32_t c, std::uint8_t out[4]) {
@@ -66,12 +88,15 @@ double dictionary_guesses(const Match& m, std::u32string_view token, double l33t
   return static_cast<double>(m.rank) * uppercase_variations(token) * l33t_variations * (m.reversed ? 2.0 : 1.0);
 }
 
-// Every word of `trie` in `low` (a lower-cased text), by start then end.
-void dictionary_walk(const Trie& trie, std::u32string_view low, std::vector<Match>& out) {
-  for (std::uint32_t i = 0; i < low.size(); ++i) {
+// Every word of `trie` in `low`, by start then end, at the positions of the
+// text it was lower-cased from; words that would split a character of the
+// text are left out.
+void dictionary_walk(const Trie& trie, const LowerText& low, std::vector<Match>& out) {
+  const std::u32string_view chars = low.chars();
+  for (std::uint32_t i = 0; i < chars.size(); ++i) {
     std::uint32_t node = Trie::root;
-    for (std::uint32_t j = i; j < low.size(); ++j) {
-      node = follow(trie, node, low[j]);
+    for (std::uint32_t j = i; j < chars.size(); ++j) {
+      node = follow(trie, node, chars[j]);
       if (node == Trie::none) break;
       if (trie.is_word(node)) {
         Match m;
@@ -80,7 +105,7 @@ void dictionary_walk(const Trie& trie, std::u32string_view low, std::vector<Matc
         m.j = j;
         m.dictionary = trie.dictionary(node);
         m.rank = trie.rank(node);
-        out.push_back(m);
+        if (low.to_text(m)) out.push_back(m);
       }
     }
   }
@@ -115,11 +140,11 @@ class L33tWalker {
   // Bound on trie steps per start position, whatever the text holds.
   static constexpr int step_budget = 4096;
 
-  L33tWalker(const Trie& trie, std::u32string_view text, std::u32string_view low, std::vector<Match>& out)
-      : trie_(trie), text_(text), low_(low), out_(out) {
+  L33tWalker(const Trie& trie, std::u32string_view text, const LowerText& low, std::vector<Match>& out)
+      : trie_(trie), text_(text), lower_(low), low_(low.chars()), out_(out) {
     std::array<int, 26> present_per_letter{};
     std::array<bool, l33t_table.size()> present{};
-    for (const char32_t c : low) {
+    for (const char32_t c : low_) {
       const int k = l33t_index(c);
       if (k >= 0 && !present[k]) {
         present[k] = true;
@@ -186,6 +211,7 @@ class L33tWalker {
     m.rank = trie_.rank(node);
     m.l33t = true;
     const std::u32string_view token_low = low_.substr(start_, j - start_ + 1);
+    if (!lower_.to_text(m)) return;
     // For each substitution used: S substituted and U plain occurrences of
     // the letter give the sum of C(S+U, i) for i up to min(S, U), or 2.
     double variations = 1;
@@ -202,12 +228,13 @@ class L33tWalker {
         variations *= possibilities;
       }
     }
-    m.guesses = dictionary_guesses(m, text_.substr(start_, j - start_ + 1), variations);
+    m.guesses = dictionary_guesses(m, text_.substr(m.i, m.length()), variations);
     out_.push_back(m);
   }
 
   const Trie& trie_;
   std::u32string_view text_;
+  const LowerText& lower_;
   std::u32string_view low_;
   std::vector<Match>& out_;
   std::array<bool, l33t_table.size()> may_stay_{};
@@ -493,7 +520,7 @@ std::vector<std::uint32_t> ranks_of(std::size_t count) {
 std::vector<Match> Estimator::match_all(std::u32string_view text) const {
   if (text.size() > max_text_length) text = text.substr(0, max_text_length);
   std::vector<Match> all;
-  const std::u32string low = lowered(text);
+  const LowerText low(text);
   const auto n = static_cast<std::uint32_t>(text.size());
   const Trie* tries[2] = {&frequency_trie(), &user_trie_};
 
@@ -508,7 +535,7 @@ std::vector<Match> Estimator::match_all(std::u32string_view text) const {
   // Words written backwards.
   {
     std::vector<Match> found;
-    const std::u32string back(low.rbegin(), low.rend());
+    const LowerText back(std::u32string(text.rbegin(), text.rend()));
     for (const Trie* trie : tries) dictionary_walk(*trie, back, found);
     for (Match& m : found) {
       const std::uint32_t i = n - 1 - m.j;
@@ -525,7 +552,7 @@ std::vector<Match> Estimator::match_all(std::u32string_view text) const {
     std::vector<Match> found;
     for (const Trie* trie : tries) {
       L33tWalker walker(*trie, text, low, found);
-      for (std::uint32_t i = 0; i + 1 < n; ++i) walker.walk_from(i);
+      for (std::uint32_t i = 0; i + 1 < low.chars().size(); ++i) walker.walk_from(i);
     }
     sort_by_position(found);
     all.insert(all.end(), found.begin(), found.end());

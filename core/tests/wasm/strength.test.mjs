@@ -24,6 +24,11 @@ const rows = [
   ['x'.repeat(150), '[]'],
   ['4@8({[<369!1|70$5+%2'.repeat(5), '[]'],
   ['😀 emoji and العربية', '[" ", "😀😀"]'],
+  ['İstanbul!1', '["İstanbul"]'],
+  ['lubnatsİ', '["İstanbul"]'],
+  ['ΟΔΟΣ!1', '["ΟΔΟΣ"]'],
+  ['ОЛЕГ', '["олег"]'],
+  ['Οδος', '["οδος"]'],
 ];
 
 // The two builds' maths libraries may round log10 and pow differently in

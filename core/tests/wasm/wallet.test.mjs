@@ -81,6 +81,30 @@ describe('passphrases with scripted bytes', () => {
     assert.equal(seed('caf\u00e9'), seed('cafe\u0301'));
     assert.equal(seed('\u00c5ngstr\u00f6m'), seed('\u212bngstro\u0308m'));
   });
+
+  it('are put in the order Node\'s own NFKD gives, also with long runs of mixed marks', async () => {
+    const bytes = scriptedBytes();
+    const scripted = await load({ global: { crypto: bytes } });
+    const seed = (passphrase) => {
+      bytes.push(new Uint8Array(16));
+      return JSON.parse(scripted.gen_wallet(JSON.stringify({ passphrase }))).seed;
+    };
+    const marks = ['\u0301', '\u0323', '\u0334', '\u0327', '\u0345', '\u05b0', '\u0f71', '\u0315', '\u031b', '\u1dca'];
+    let state = 3;
+    const draw = (n) => {
+      state ^= state << 13, state ^= state >>> 17, state ^= state << 5;
+      return (state >>> 0) % n;
+    };
+    for (const longest of [3, 20, 400]) {
+      let text = '';
+      for (let k = 0; k < 50; k++) {
+        text += ['a', '\u1e09', '\u00c5', '\uac01'][draw(4)];
+        for (let m = draw(longest + 1); m > 0; m--) text += marks[draw(marks.length)];
+      }
+      assert.notEqual(text, text.normalize('NFKD'));
+      assert.equal(seed(text), seed(text.normalize('NFKD')), `runs of up to ${longest} marks`);
+    }
+  });
 });
 
 describe('gen_wallet draws as the native build does from the same bytes', () => {
