@@ -1,20 +1,28 @@
 // The first check_password of a freshly loaded module against the later
-// ones: the Check view's first keystroke must not pause (target: the first
-// check within 5 × the median later check). Each sample loads a fresh
-// instance, times its first check, then times later checks of the same
-// password; a second round also compiles the module afresh per sample, as a
-// page load does. The module's size and the cost of compiling and
-// instantiating it (the page's start) are printed beside.
+// ones: the Check view's first keystroke must not pause. Target: the first
+// check of a fresh instance within 5 × the median later check.
+//
+// Each sample is a fresh instance of the compiled module. The instances are
+// made first and checked afterwards, as in the page, where the first check
+// comes long after the start: made right before, its first check would also
+// pay for the caches that instantiating flushed (printed beside, no target).
+// Then the cost of a cold engine: a new Node process per sample, whose first
+// call also compiles every function it reaches (Node compiles lazily; no
+// target). The module's size and the page's start (compiling and
+// instantiating the module) are printed first.
 //
 //   node core/bench/wasm_strength_first_check_bench.mjs [module.wasm]
 // (default: the named build, build/wasm/core/qim_core_bg.wasm)
+import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { loadCore } from '../../ui/src/core/qim-core.js';
 
 const path = process.argv[2] ?? fileURLToPath(new URL('../../build/wasm/core/qim_core_bg.wasm', import.meta.url));
+const glue = new URL('../../ui/src/core/qim-core.js', import.meta.url).href;
 const bytes = readFileSync(path);
 const SAMPLES = 25;
+const PROCESSES = 8;
 const LATER = 40;
 const TARGET_RATIO = 5;
 const words = JSON.stringify(['olek', 'kovalenko']);
@@ -29,7 +37,7 @@ const median = (values) => {
   const mid = sorted.length >> 1;
   return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
 };
-const ms = (value) => `${value.toFixed(3).padStart(9)} ms`;
+const ms = (value) => `${value.toFixed(3).padStart(8)} ms`;
 function timed(fn) {
   const start = performance.now();
   const value = fn();
@@ -43,38 +51,61 @@ async function timedAsync(fn) {
 
 console.log(`module ${path}: ${bytes.length} bytes`);
 
-// The page's start: compiling the module and instantiating it.
+// ---- The page's start ----
 const compiles = [];
 for (let k = 0; k < 10; k++) compiles.push((await timedAsync(() => WebAssembly.compile(bytes)))[0]);
 const compiled = await WebAssembly.compile(bytes);
 const instantiations = [];
 for (let k = 0; k < SAMPLES; k++) instantiations.push((await timedAsync(() => loadCore(compiled)))[0]);
-console.log(`${'compile (median of 10)'.padEnd(48)} ${ms(median(compiles))}`);
-console.log(`${`instantiate and start (median of ${SAMPLES})`.padEnd(48)} ${ms(median(instantiations))}`);
+console.log(`${'compile (median of 10)'.padEnd(44)} ${ms(median(compiles))}`);
+console.log(`${`instantiate and start (median of ${SAMPLES})`.padEnd(44)} ${ms(median(instantiations))}`);
 
-
-for (const freshCompile of [false, true]) {
-  console.log(freshCompile ? '-- a fresh compile and instance per sample' : '-- a fresh instance of one compiled module per sample');
-  for (const [label, password] of passwords) {
-    const firsts = [];
-    const laters = [];
-    for (let k = 0; k < SAMPLES; k++) {
-      const core = await loadCore(freshCompile ? await WebAssembly.compile(bytes) : compiled);
-      const [first, answer] = timed(() => core.check_password(password, words));
-      firsts.push(first);
-      for (let n = 0; n < LATER; n++) {
-        const [later, again] = timed(() => core.check_password(password, words));
-        if (again !== answer) throw new Error(`check_password(${JSON.stringify(password)}) changed between calls`);
-        laters.push(later);
-      }
+// ---- First and later checks of fresh instances ----
+console.log(`first check of a fresh instance, later checks of the same (medians of ${SAMPLES} instances)`);
+for (const [label, password] of passwords) {
+  const firsts = [];
+  const rightAfterStart = [];
+  const laters = [];
+  const cores = [];
+  for (let k = 0; k < SAMPLES; k++) cores.push(await loadCore(compiled));
+  for (const core of cores) {
+    const [first, answer] = timed(() => core.check_password(password, words));
+    firsts.push(first);
+    for (let n = 0; n < LATER; n++) {
+      const [later, again] = timed(() => core.check_password(password, words));
+      if (again !== answer) throw new Error(`check_password(${JSON.stringify(password)}) changed between calls`);
+      laters.push(later);
     }
-    const ratio = median(firsts) / median(laters);
-    const met = ratio <= TARGET_RATIO;
-
-    console.log(
-      `${`  ${label}`.padEnd(24)} first ${ms(median(firsts))}  later ${ms(median(laters))}  ` +
-        `first/later ${ratio.toFixed(2).padStart(7)}  (target ${TARGET_RATIO}: ${met ? 'met' : 'MISSED'})`,
-    );
   }
+  for (let k = 0; k < SAMPLES; k++) {
+    const core = await loadCore(compiled);
+    rightAfterStart.push(timed(() => core.check_password(password, words))[0]);
+  }
+  const ratio = median(firsts) / median(laters);
+  console.log(
+    `  ${label.padEnd(16)} first ${ms(median(firsts))}  later ${ms(median(laters))}  ` +
+      `first/later ${ratio.toFixed(2).padStart(6)} (target ${TARGET_RATIO}: ${ratio <= TARGET_RATIO ? 'met' : 'MISSED'})  ` +
+      `right after instantiating ${ms(median(rightAfterStart))}`,
+  );
 }
 
+// ---- A cold engine: one process per sample ----
+const child = `
+import { readFileSync } from 'node:fs';
+import { loadCore } from ${JSON.stringify(glue)};
+const core = await loadCore(readFileSync(process.argv[1]));
+const times = [];
+for (let k = 0; k < 3; k++) {
+  const start = performance.now();
+  core.check_password(process.argv[2], process.argv[3]);
+  times.push(performance.now() - start);
+}
+console.log(JSON.stringify(times));`;
+console.log(`a new Node process per sample: its first check also compiles the functions it reaches (medians of ${PROCESSES})`);
+for (const [label, password] of passwords) {
+  const runs = [];
+  for (let k = 0; k < PROCESSES; k++) {
+    runs.push(JSON.parse(execFileSync(process.execPath, ['--input-type=module', '-e', child, path, password, words], { encoding: 'utf8' })));
+  }
+  console.log(`  ${label.padEnd(16)} first ${ms(median(runs.map((r) => r[0])))}  third ${ms(median(runs.map((r) => r[2])))}`);
+}
