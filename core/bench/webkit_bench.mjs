@@ -74,8 +74,8 @@ const [wasmBase64, cases, done] = arguments;
       cores[calls % cores.length].check_password(password, words);
       calls++;
     }
-    results.push([`check_password ${label}, first of a fresh instance`, first, cores.length]);
-    results.push([`check_password ${label}, later`, (performance.now() - start) / calls, calls, first]);
+    results.push(['check_password ' + label + ', first of a fresh instance', first, cores.length]);
+    results.push(['check_password ' + label + ', later', (performance.now() - start) / calls, calls, first]);
   }
   return results;
 })().then(done, (error) => done(String(error)));`;
