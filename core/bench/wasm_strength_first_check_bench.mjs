@@ -6,6 +6,10 @@
 // made first and checked afterwards, as in the page, where the first check
 // comes long after the start: made right before, its first check would also
 // pay for the caches that instantiating flushed (printed beside, no target).
+// A fresh instance's memory is fresh from the system, so its first check
+// also pays the page faults of the stack and heap pages it is the first to
+// use; beside, instances whose memory was touched page by page first show
+// the core's own share (no target).
 // Then the cost of a cold engine: a new Node process per sample, whose first
 // call also compiles every function it reaches (Node compiles lazily; no
 // target). The module's size and the page's start (compiling and
@@ -65,9 +69,18 @@ console.log(`first check of a fresh instance, later checks of the same (medians 
 for (const [label, password] of passwords) {
   const firsts = [];
   const rightAfterStart = [];
+  const touchedFirsts = [];
   const laters = [];
   const cores = [];
-  for (let k = 0; k < SAMPLES; k++) cores.push(await loadCore(compiled));
+  const touched = [];
+  for (let k = 0; k < SAMPLES; k++) {
+    cores.push(await loadCore(compiled));
+    const core = await loadCore(compiled);
+    const memory = new Uint8Array(core.memory.buffer);
+    for (let at = 0; at < memory.length; at += 4096) memory[at] = memory[at];
+    touched.push(core);
+  }
+  for (const core of touched) touchedFirsts.push(timed(() => core.check_password(password, words))[0]);
   for (const core of cores) {
     const [first, answer] = timed(() => core.check_password(password, words));
     firsts.push(first);
@@ -85,7 +98,7 @@ for (const [label, password] of passwords) {
   console.log(
     `  ${label.padEnd(16)} first ${ms(median(firsts))}  later ${ms(median(laters))}  ` +
       `first/later ${ratio.toFixed(2).padStart(6)} (target ${TARGET_RATIO}: ${ratio <= TARGET_RATIO ? 'met' : 'MISSED'})  ` +
-      `right after instantiating ${ms(median(rightAfterStart))}`,
+      `right after instantiating ${ms(median(rightAfterStart))}  memory touched first ${ms(median(touchedFirsts))}`,
   );
 }
 
