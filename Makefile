@@ -134,10 +134,14 @@ compare-strength: wasm
 	@cd tools/strength && { [ -d node_modules/zxcvbn ] || npm ci --no-audit --no-fund; }
 	@node core/bench/compare_strength.mjs
 
-# Regenerates the estimator's packed word lists from the pinned package.
+# Regenerates the estimator's packed word lists from the pinned package, then
+# the word trie compiled from them (by a native tool of a core-only build).
 strength-tables:
 	@cd tools/strength && { [ -d node_modules/zxcvbn ] || npm ci --no-audit --no-fund; }
 	@node tools/gen_strength_tables.mjs
+	@cmake -S . -B $(BUILD)/tables -DCMAKE_BUILD_TYPE=Release -DQIM_BUILD_HOST=OFF -DQIM_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(BUILD)/tables -j $(JOBS) --target gen_strength_trie
+	@$(BUILD)/tables/core/gen_strength_trie core/src/strength/frequency_trie.inc
 
 # The same WebAssembly cases inside the application's own web view.
 bench-webkit: build

@@ -263,7 +263,7 @@ const results = [
   ['module Brotli (at most 800 KB)', 800e3 / brotli, 1, `${brotli} bytes`],
 ];
 console.log(`check_password against zxcvbn 4.4.2 on ${n} passwords`);
-console.log(`  first call (builds the word trie)            ${firstCall.toFixed(1)} ms`);
+console.log(`  first call (compiles the code it reaches)   ${firstCall.toFixed(1)} ms`);
 let missed = 0;
 for (const [label, value, target, text] of results) {
   const ok = value >= target;

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "strength/check.h"
-#include "strength/dictionaries.h"
 
 namespace {
 
@@ -45,10 +44,6 @@ void BM_StrengthRepeats100(benchmark::State& state) { check(state, std::string(1
 void BM_StrengthAlternating100(benchmark::State& state) { check(state, random_text("ab", 100, 4)); }
 void BM_StrengthDigits100(benchmark::State& state) { check(state, random_text("0123456789", 100, 5)); }
 void BM_StrengthRandom1000(benchmark::State& state) { check(state, random_text(printable, 1000, 6)); }
-// Building the word trie, once per loaded module.
-void BM_StrengthWordTrieBuild(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(qim::strength::build_frequency_trie().size());
-}
 
 BENCHMARK(BM_StrengthCommonPassword);
 BENCHMARK(BM_StrengthPassphrase);
@@ -59,6 +54,5 @@ BENCHMARK(BM_StrengthRepeats100);
 BENCHMARK(BM_StrengthAlternating100);
 BENCHMARK(BM_StrengthDigits100);
 BENCHMARK(BM_StrengthRandom1000);
-BENCHMARK(BM_StrengthWordTrieBuild)->Unit(benchmark::kMillisecond);
 
 }  // namespace

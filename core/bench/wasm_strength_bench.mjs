@@ -1,6 +1,7 @@
 // check_password through the WebAssembly module, as the Check view calls it
 // (120 ms after each key): every input within 5 ms, the long random ones
-// included. The first call also builds the word trie; it is timed apart.
+// included. The first call is timed apart (fresh modules' first checks:
+// wasm_strength_first_check_bench.mjs).
 import { bench, loadBuiltCore } from './wasm_support.mjs';
 
 const core = await loadBuiltCore();
@@ -23,7 +24,7 @@ const printable = Array.from({ length: 94 }, (_, k) => String.fromCharCode(33 + 
 
 let t = performance.now();
 core.check_password('first call', words);
-console.log(`${'check_password first call (builds the word trie)'.padEnd(48)} ${(performance.now() - t).toFixed(1).padStart(10)} ms`);
+console.log(`${'check_password first call of the module'.padEnd(48)} ${(performance.now() - t).toFixed(1).padStart(10)} ms`);
 
 const cases = [
   ['common password', 'P@ssw0rd1990!'],

@@ -3,18 +3,20 @@
 // separate request to crypto.getRandomValues, but there a request costs a
 // fraction of what it costs in Node, so these are the figures a user sees.
 //
-//   xvfb-run -a node core/bench/webkit_bench.mjs     (after make build)
+//   xvfb-run -a node core/bench/webkit_bench.mjs [module.wasm]    (after make build)
 //
 // The application is started as in the end-to-end tests (test-only
 // automation switch, profile in a temporary folder); the core's glue and the
-// built module are handed to the page and run there.
+// built module are handed to the page and run there. Last, the first
+// check_password of fresh instances against their later checks (the Check
+// view's first keystroke; target: within 5 ×).
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { Driver, makeProfile, realHost } from '../../host/tests/e2e/driver.mjs';
 
 const root = fileURLToPath(new URL('../../', import.meta.url));
 const glue = readFileSync(`${root}ui/src/core/qim-core.js`, 'utf8').replace(/^export /gm, '');
-const wasm = readFileSync(`${root}build/wasm/core/qim_core_bg.wasm`).toString('base64');
+const wasm = readFileSync(process.argv[2] ?? `${root}build/wasm/core/qim_core_bg.wasm`).toString('base64');
 
 const json = JSON.stringify;
 // [label, function, argument, target in ms]
@@ -53,6 +55,28 @@ const [wasmBase64, cases, done] = arguments;
     }
     results.push([label, (performance.now() - start) / calls, calls]);
   }
+  // Fresh instances, all made first (the page's first check comes long
+  // after its start); their first checks and then their later ones are
+  // timed together, the clock being coarse.
+  const module = await WebAssembly.compile(bytes);
+  const fresh = [];
+  for (let k = 0; k < 100; k++) fresh.push(await loadCore(module));
+  const words = JSON.stringify(['olek', 'kovalenko']);
+  for (const [label, password] of [['first keystroke', 'p'], ['common password', 'P@ssw0rd1990!'],
+    ['passphrase', 'correct-horse-battery-staple-olek']]) {
+    const cores = fresh.splice(0, 30);
+    let start = performance.now();
+    for (const c of cores) c.check_password(password, words);
+    const first = (performance.now() - start) / cores.length;
+    let calls = 0;
+    start = performance.now();
+    while (calls < 300 || performance.now() - start < 500) {
+      cores[calls % cores.length].check_password(password, words);
+      calls++;
+    }
+    results.push(['check_password ' + label + ', first of a fresh instance', first, cores.length]);
+    results.push(['check_password ' + label + ', later', (performance.now() - start) / calls, calls, first]);
+  }
   return results;
 })().then(done, (error) => done(String(error)));`;
 
@@ -65,9 +89,10 @@ try {
   const results = await s.execAsync(inPage, wasm, cases);
   if (!Array.isArray(results)) throw new Error(results);
   console.log('WebAssembly in the application\'s web view (WebKitGTK), mean ms per call');
-  results.forEach(([label, ms, calls], i) => {
-    const target = cases[i][3];
-    const verdict = target === undefined ? '' : `  (target ${target} ms: ${ms <= target ? 'met' : 'MISSED'})`;
+  results.forEach(([label, ms, calls, first], i) => {
+    const target = cases[i]?.[3];
+    let verdict = target === undefined ? '' : `  (target ${target} ms: ${ms <= target ? 'met' : 'MISSED'})`;
+    if (first !== undefined) verdict = `  (first/later ${(first / ms).toFixed(1)}, target 5: ${first <= 5 * ms ? 'met' : 'MISSED'})`;
     console.log(`${label.padEnd(52)} ${ms.toFixed(3).padStart(9)} ms  ${String(calls).padStart(6)} calls${verdict}`);
   });
   await s.quit();

@@ -366,18 +366,29 @@ TEST(StrengthFeedback, EveryNameIsTheEnumeratorsOwn) {
 
 // ---- Word table ----
 
+// The node of `word` in `trie` when it ends a word there, else none.
+std::uint32_t lookup(const Trie& trie, std::string_view word) {
+  std::uint32_t node = Trie::root;
+  for (const char c : word) {
+    node = trie.child(node, static_cast<std::uint8_t>(c));
+    if (node == Trie::none) return node;
+  }
+  return node != Trie::root && trie.is_word(node) ? node : Trie::none;
+}
+
+TEST(StrengthDictionaries, TheCompiledInTrieIsWhatThePackedListsDecodeTo) {
+  const Trie decoded = build_frequency_trie();
+  const Trie& compiled = frequency_trie();
+  EXPECT_GT(decoded.slots().size(), 93855u * 2);  // a header and an entry per word, and the inner nodes
+  EXPECT_TRUE(std::ranges::equal(compiled.slots(), decoded.slots()))
+      << "frequency_trie.inc is out of date: run make strength-tables";
+  EXPECT_TRUE(std::ranges::equal(compiled.root_children(), decoded.root_children()));
+}
+
 TEST(StrengthDictionaries, TheTableHoldsEveryListWithItsRanks) {
   EXPECT_EQ(frequency_list_size(Dictionary::passwords), 30000u);
   EXPECT_EQ(frequency_list_size(Dictionary::male_names), 983u);
   const Trie& trie = frequency_trie();
-  auto lookup = [&](std::string_view word) {
-    std::uint32_t node = Trie::root;
-    for (const char c : word) {
-      node = trie.child(node, static_cast<std::uint8_t>(c));
-      if (node == Trie::none) return node;
-    }
-    return trie.is_word(node) ? node : Trie::none;
-  };
   struct Row {
     std::string_view word;
     Dictionary dictionary;
@@ -388,13 +399,76 @@ TEST(StrengthDictionaries, TheTableHoldsEveryListWithItsRanks) {
                       {"smith", Dictionary::surnames, 1},        {"you", Dictionary::us_tv_and_film, 1},
                       {"james", Dictionary::male_names, 1}};
   for (const Row& r : rows) {
-    const std::uint32_t node = lookup(r.word);
+    const std::uint32_t node = lookup(trie, r.word);
     ASSERT_NE(node, Trie::none) << r.word;
     EXPECT_EQ(trie.dictionary(node), r.dictionary) << r.word;
     EXPECT_EQ(trie.rank(node), r.rank) << r.word;
   }
-  EXPECT_EQ(lookup("qjxzv"), Trie::none);
-  EXPECT_EQ(lookup("sunshi"), Trie::none);  // a prefix of "sunshine", not a word
+  EXPECT_EQ(lookup(trie, "qjxzv"), Trie::none);
+  EXPECT_EQ(lookup(trie, "sunshi"), Trie::none);  // a prefix of "sunshine", not a word
+}
+
+TEST(StrengthDictionaries, ABuiltTrieFindsEachWordWithItsRankAndNothingElse) {
+  // Prefixes of one another, siblings at every depth, bytes above 0x7F, a
+  // repeated word (its last place counts), an empty word and one too long.
+  const std::string too_long(Trie::max_word_bytes + 1, 'q');
+  const std::string longest(Trie::max_word_bytes, 'q');
+  const std::vector<std::string> words = {"abc", "ab", "abd", "b", "жук", "abcdef", "ab", "", too_long, "zz", "жуки", longest};
+  std::vector<std::uint32_t> ranks;
+  for (std::uint32_t k = 1; k <= words.size(); ++k) ranks.push_back(k);
+  const Trie trie(words, ranks, Dictionary::user_inputs);
+  struct Row {
+    std::string_view word;
+    std::uint32_t rank;  // 0: not a word
+  };
+  const Row rows[] = {{"abc", 1},  {"ab", 7},     {"abd", 3},  {"b", 4},      {"жук", 5},        {"abcdef", 6},
+                      {"zz", 10},  {"жуки", 11},  {longest, 12}, {"a", 0},    {"abcd", 0},       {"abcdefg", 0},
+                      {"abe", 0},  {"z", 0},      {"жу", 0},   {too_long, 0}, {"c", 0},          {"", 0}};
+  for (const Row& r : rows) {
+    const std::uint32_t node = lookup(trie, r.word);
+    if (r.rank == 0) {
+      EXPECT_EQ(node, Trie::none) << r.word;
+      continue;
+    }
+    ASSERT_NE(node, Trie::none) << r.word;
+    EXPECT_EQ(trie.dictionary(node), Dictionary::user_inputs) << r.word;
+    EXPECT_EQ(trie.rank(node), r.rank) << r.word;
+  }
+  // A trie moved, or moved over another, keeps its words.
+  Trie built(words, ranks, Dictionary::female_names);
+  Trie moved(std::move(built));
+  Trie assigned;
+  assigned = std::move(moved);
+  const std::uint32_t node = lookup(assigned, "abd");
+  ASSERT_NE(node, Trie::none);
+  EXPECT_EQ(assigned.dictionary(node), Dictionary::female_names);
+  EXPECT_EQ(assigned.rank(node), 3u);
+}
+
+TEST(StrengthDictionaries, WordsPastTheSlotLimitAreLeftOutAndTheRestStayFound) {
+  // 100-byte words that share at most their first six bytes: about 95 slots
+  // each, so the last thousands of them do not fit.
+  std::vector<std::string> words;
+  std::vector<std::uint32_t> ranks;
+  for (std::uint32_t k = 0; k < 50000; ++k) {
+    std::string word = std::to_string(100000 + k);
+    word += std::string(100 - word.size(), static_cast<char>('a' + k % 26));
+    words.push_back(word);
+    ranks.push_back(k + 1);
+  }
+  const Trie trie(words, ranks, Dictionary::user_inputs);
+  EXPECT_LE(trie.slots().size(), Trie::max_slots);
+  EXPECT_GT(trie.slots().size(), Trie::max_slots - 200);
+  std::uint32_t found = 0;
+  for (std::uint32_t k = 0; k < words.size(); ++k) {
+    const std::uint32_t node = lookup(trie, words[k]);
+    if (node == Trie::none) continue;
+    EXPECT_EQ(trie.rank(node), k + 1) << k;
+    EXPECT_EQ(found, k) << "a word found after one left out";
+    ++found;
+  }
+  EXPECT_GT(found, 40000u);
+  EXPECT_LT(found, 50000u);
 }
 
 }  // namespace
