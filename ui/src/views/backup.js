@@ -70,13 +70,13 @@ export function backupCard() {
     card.append(el('p', { class: 'muted' }, msg('driveUnavailable')));
     return card;
   }
-  const backupButton = el('button', {
-    type: 'button', class: 'primary drive-backup', disabled: running.backup, onclick: () => guarded('backup', backUp),
-  }, msg('driveBackup'));
-  const restoreButton = el('button', {
-    type: 'button', class: 'drive-restore', disabled: running.restore, onclick: () => guarded('restore', restore),
-  }, msg('driveRestore'));
+  const backupButton = el('button', { type: 'button', class: 'primary drive-backup' }, msg('driveBackup'));
+  const restoreButton = el('button', { type: 'button', class: 'drive-restore' }, msg('driveRestore'));
   const signOutButton = el('button', { type: 'button', class: 'drive-sign-out' }, msg('signOut'));
+  backupButton.disabled = running.backup;
+  restoreButton.disabled = running.restore;
+  backupButton.addEventListener('click', () => guarded('backup', backUp));
+  restoreButton.addEventListener('click', () => guarded('restore', restore));
   signOutButton.addEventListener('click', async () => {
     try {
       await signOut();
