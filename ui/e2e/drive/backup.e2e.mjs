@@ -136,14 +136,17 @@ test('cloud backup in the test build, against the stand-in Google', async (t) =>
 
     await t.test('the first backup creates one file in appDataFolder by POST, though pressed again on the card drawn anew while it runs', async () => {
       const release = google.holdUploads();
-      await click('.drive-backup');
-      await eventually(() => uploads().length === 1, 'the upload reached the server', WAIT_MS);
-      await goToView(11); // History
-      await goToView(12); // Settings: the card drawn anew
-      assert.equal(await s.exec('return document.querySelector(".drive-backup").disabled'), true, 'the backup runs');
-      assert.equal(await s.exec('return document.querySelector(".drive-restore").disabled'), false, 'restore is free');
-      await click('.drive-backup');
-      release();
+      try {
+        await click('.drive-backup');
+        await eventually(() => uploads().length === 1, 'the upload reached the server', WAIT_MS);
+        await goToView(11); // History
+        await goToView(12); // Settings: the card drawn anew
+        assert.equal(await s.exec('return document.querySelector(".drive-backup").disabled'), true, 'the backup runs');
+        assert.equal(await s.exec('return document.querySelector(".drive-restore").disabled'), false, 'restore is free');
+        await click('.drive-backup');
+      } finally {
+        release();
+      }
       await waitToast('Saved');
       await s.waitFor('!document.querySelector(".drive-backup").disabled', WAIT_MS);
       assert.equal(uploads().length, 1, 'one upload');
