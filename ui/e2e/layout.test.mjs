@@ -231,6 +231,71 @@ describe('measured layout of every view', () => {
   }
 });
 
+// Runs in the page: text nodes and tool tips that show a value the page did
+// not turn into text ("null", "undefined", "NaN", "[object Object]"), alone
+// or composed into a label ("Entropy (NaN bit)").
+const STRAY_TEXTS = `const stray = /(^|[\\s(:·])(null|undefined|NaN|\\[object Object\\])(?=$|[\\s):,.·])/;
+  const found = [];
+  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  while (walker.nextNode()) {
+    const node = walker.currentNode;
+    if (stray.test(node.data)) found.push(node.parentElement.tagName.toLowerCase() + '.' + node.parentElement.className + ': ' + JSON.stringify(node.data.slice(0, 80)));
+  }
+  for (const node of document.querySelectorAll('[title]')) {
+    if (stray.test(node.title)) found.push(node.tagName.toLowerCase() + ' title: ' + JSON.stringify(node.title.slice(0, 80)));
+  }
+  return found;`;
+
+// Each view in menu order: how it gets its results (its main button, a typed
+// password, or its seeded form), and what shows them.
+const FILLED = [
+  ['press', '.chip-grid'], ['press', '.chip-grid'], ['press', '.results'], ['press', '.results'],
+  [null, '.morse-out'], [null, '.ref-grid'], [null, '.qr-box'], ['press', '.rand-out > *'], ['press', '.results'],
+  ['type', '.report'], ['press', '.secret'], [null, '.history-entry'], [null, '.drive-card'],
+];
+
+describe('no stray values in the text of any view', () => {
+  for (const lang of LANGS) {
+    test(`${lang}: every view with its results reads no null, undefined, NaN or [object Object]`, () => withProfile(async (profile, driver) => {
+      seed(profile, {
+        v: 1,
+        settings: {
+          lang,
+          tab: 'nick',
+          forms: {
+            nick: { mode: 'classic' },
+            brand: { keywords: 'planet, coral' },
+            nato: { text: 'Qim42' },
+            morse: { text: 'SOS' },
+            qr: { text: 'https://example.com/qim' },
+          },
+        },
+      });
+      const s = await open(driver);
+      try {
+        for (let index = 0; index < VIEWS; index++) {
+          await goTo(s, index);
+          const [fill, shown] = FILLED[index];
+          if (fill === 'press') {
+            const before = await s.exec('return document.querySelector("main").innerHTML');
+            await s.exec('document.querySelector("main .primary").click()');
+            await s.waitFor(`document.querySelector("main").innerHTML !== ${JSON.stringify(before)}`, BUSY);
+          } else if (fill === 'type') { // reported after the typing pause
+            await s.exec(`const box = document.querySelector('main input.big');
+              box.value = 'Tr0ub4dor&3';
+              box.dispatchEvent(new Event('input'));`);
+          }
+          await s.waitFor(`document.querySelector(${JSON.stringify(`main ${shown}`)})`, BUSY);
+          const where = `${lang}, ${await s.exec('return document.querySelector(".title-row h1").textContent')}`;
+          assert.deepEqual(await s.exec(STRAY_TEXTS), [], where);
+        }
+      } finally {
+        await s.quit();
+      }
+    }));
+  }
+});
+
 test('unticked check boxes take the dark palette', () => withProfile(async (profile, driver) => {
   seed(profile, { v: 1, settings: { lang: 'en', theme: 'dark', tab: 'word' } });
   const s = await open(driver);

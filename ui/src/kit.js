@@ -56,6 +56,18 @@ function appendChildren(node, children) {
   }
 }
 
+/**
+ * Replaces the children of a node under the rules of `el`: null, false and
+ * undefined are skipped and lists are flattened, where the document's own
+ * `replaceChildren` would write "null" as text.
+ * @param {Node} node
+ * @param {...(Node|string|number|null|false|undefined|Array<any>)} children
+ */
+export function setChildren(node, ...children) {
+  node.replaceChildren();
+  appendChildren(node, children);
+}
+
 // ---------------------------------------------------------------- feedback
 
 /**

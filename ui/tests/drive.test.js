@@ -465,6 +465,41 @@ describe('backup card', () => {
     expect(toasts()).toEqual(['Error: state mismatch']);
   });
 
+  // Back up and Restore, each held at one request until the test answers it.
+  const held = {
+    backup: { button: '.drive-backup', request: (url) => url.includes('/upload/drive/v3/files'), toast: 'Saved' },
+    restore: { button: '.drive-restore', request: (url) => url.includes('/drive/v3/files?spaces='), toast: 'No backup found on Drive' },
+  };
+  it.each(Object.keys(held))('%s runs once for the whole page: a card drawn again meanwhile shows it running, then its end', async (name) => {
+    const { node, drive, toasts } = await card();
+    const { button, request, toast } = held[name];
+    host.fetch.mockResolvedValueOnce(answer(200, { access_token: 'tok', expires_in: 3599 }));
+    await drive.tokenRequest([['grant_type', 'refresh_token']]);
+    const waiting = [];
+    host.fetch.mockImplementation((url) => (request(url)
+      ? new Promise((resolve) => waiting.push(() => resolve(answer(200, name === 'backup' ? { id: 'file1' } : { files: [] }))))
+      : Promise.resolve(answer(200, { files: [] }))));
+    node.querySelector(button).click();
+    await vi.waitFor(() => expect(waiting).toHaveLength(1), WAIT);
+
+    // The Settings view drawn again while the request runs.
+    const { backupCard } = await import('../src/views/backup.js');
+    const again = backupCard();
+    node.replaceWith(again);
+    expect(again.querySelector(button).disabled).toBe(true);
+    expect([...again.querySelectorAll('button')].filter((b) => b.disabled)).toHaveLength(1); // the other one is free
+    again.querySelector(button).click();
+    node.querySelector(button).click();
+
+    for (const answerIt of waiting.splice(0)) answerIt();
+    await vi.waitFor(() => expect(toasts()).toEqual([toast]), WAIT);
+    await vi.waitFor(() => expect(document.querySelector(`.drive-card ${button}`).disabled).toBe(false), WAIT);
+    expect(host.fetch.mock.calls.filter(([url]) => request(url))).toHaveLength(1);
+    const last = document.querySelector('.drive-card .drive-last');
+    if (name === 'backup') expect(last.textContent).toMatch(/^Last backup: \S/);
+    else expect(last).toBeNull();
+  });
+
   it('restore without a backup shows the empty text and changes nothing', async () => {
     const { node, toasts, state, drive } = await card();
     host.fetch.mockResolvedValueOnce(answer(200, { access_token: 'tok', expires_in: 3599 }));

@@ -6,7 +6,7 @@ vi.mock('../src/host/opener.js', () => ({ openUrl: vi.fn(async () => {}) }));
 
 import {
   addHistory, buildForm, chipGrid, clampNumber, confirmButton, copyText, countGeneration, el, formatDateTime,
-  formatNumber, linkButtons, natoLine, resultList, scriptField, scriptHint, strengthBadge, strengthLevel, toast,
+  formatNumber, linkButtons, natoLine, resultList, scriptField, scriptHint, setChildren, strengthBadge, strengthLevel, toast,
   toItems,
 } from '../src/kit.js';
 import { setLanguage } from '../src/messages.js';
@@ -69,6 +69,14 @@ describe('el', () => {
     expect(node.querySelector('img')).toBeNull();
     expect(node.textContent).toBe('<img src=x onerror=alert(1)>42bold');
     expect(node.lastChild).toBe(inner);
+  });
+
+  it('setChildren replaces the children by the same rules, leaving no "null" text behind', () => {
+    const node = el('div', null, 'old', el('i'));
+    setChildren(node, null, 'a', false, undefined, [el('b', null, 'b'), null, [7]]);
+    expect([...node.childNodes].map((child) => child.textContent)).toEqual(['a', 'b', '7']);
+    setChildren(node, null);
+    expect(node.childNodes).toHaveLength(0);
   });
 });
 

@@ -92,7 +92,7 @@ const keyGroups = [
   ]],
   ['Wallet', [
     'walletWarnTitle', 'walletWarn', 'wk_mnemonic', 'wk_private', 'passphrase', 'clickReveal',
-    'technical', 'checkPhrase', 'phraseValid', 'phraseInvalid',
+    'technical', 'entropy', 'bip39Seed', 'checkPhrase', 'phraseValid', 'phraseInvalid',
   ]],
   ['History', [
     'historyEmpty', 'clearHistory', 'statGens', 'statItems', 'statTotal', 'statSince',

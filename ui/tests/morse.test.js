@@ -230,6 +230,8 @@ describe('Morse view', () => {
 
   it('encodes text and decodes what looks like Morse, on every key, in auto mode', () => {
     type('SOS');
+    // nothing unrecognised: the encoding line and the output, and nothing after them
+    expect([...out().childNodes].map((node) => node.nodeName)).toEqual(['P', 'DIV']);
     expect(out().children[0].textContent).toBe('Encoding (Latin (international))');
     expect(out().querySelector('.morse-out').className).toBe('morse-out code');
     expect(out().querySelector('.morse-out').textContent).toBe('... --- ...');

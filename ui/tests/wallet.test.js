@@ -4,6 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 vi.mock('../src/host/store.js', () => ({ load: vi.fn() }));
 vi.mock('../src/host/opener.js', () => ({ openUrl: vi.fn(async () => {}) }));
 
+import { setLanguage } from '../src/messages.js';
 import { render } from '../src/shell.js';
 import { record, results } from '../src/state.js';
 import { setUpView, tearDownView } from './view-setup.js';
@@ -113,6 +114,18 @@ describe('Wallet result', () => {
     expect([...details.querySelectorAll('p')].map((p) => p.textContent)).toEqual([
       `Entropy (256 bit): ${'ab'.repeat(32)}`, `BIP39 seed: ${'cd'.repeat(64)}`,
     ]);
+  });
+
+  it.each([
+    ['en', 'Entropy (256 bit): ', 'BIP39 seed: '],
+    ['uk', 'Ентропія (256 bit): ', 'Сід BIP39: '],
+    ['ru', 'Энтропия (256 bit): ', 'Сид BIP39: '],
+  ])('the details are labelled in the page\'s language (%s)', (lang, entropy, seed) => {
+    record.settings.lang = lang;
+    setLanguage(lang);
+    render();
+    generate();
+    expect([...area().querySelectorAll('details.technical b')].map((b) => b.textContent)).toEqual([entropy, seed]);
   });
 
   it('a key shows one code line and no seed', () => {

@@ -87,6 +87,10 @@ test('cloud backup in the test build, against the stand-in Google', async (t) =>
   const waitToast = (text, count = 1) => eventually(async () => (await app.toasts()).filter((x) => x === text).length >= count,
     `toast ${text} (${count})`, WAIT_MS);
   const storedSecret = () => storeFile(profile)['secret:google_refresh'];
+  const goToView = async (index) => {
+    await s.exec(`document.querySelectorAll('nav.tabs .tab')[${index}].click()`);
+    await s.waitFor(`document.querySelectorAll('nav.tabs .tab')[${index}].classList.contains('active')`, WAIT_MS);
+  };
 
   /** Waits for consent page number `n`, checks it, and answers it as the browser would. */
   async function consent(n, { state } = {}) {
@@ -130,9 +134,22 @@ test('cloud backup in the test build, against the stand-in Google', async (t) =>
       assert.equal(google.files.size, 0);
     });
 
-    await t.test('the first backup creates the file in appDataFolder by POST', async () => {
-      await click('.drive-backup');
+    await t.test('the first backup creates one file in appDataFolder by POST, though pressed again on the card drawn anew while it runs', async () => {
+      const release = google.holdUploads();
+      try {
+        await click('.drive-backup');
+        await eventually(() => uploads().length === 1, 'the upload reached the server', WAIT_MS);
+        await goToView(11); // History
+        await goToView(12); // Settings: the card drawn anew
+        assert.equal(await s.exec('return document.querySelector(".drive-backup").disabled'), true, 'the backup runs');
+        assert.equal(await s.exec('return document.querySelector(".drive-restore").disabled'), false, 'restore is free');
+        await click('.drive-backup');
+      } finally {
+        release();
+      }
       await waitToast('Saved');
+      await s.waitFor('!document.querySelector(".drive-backup").disabled', WAIT_MS);
+      assert.equal(uploads().length, 1, 'one upload');
       assert.equal(consents().length, 1, 'the cached token served');
       const [create] = uploads();
       assert.equal(create.method, 'POST');
@@ -145,7 +162,7 @@ test('cloud backup in the test build, against the stand-in Google', async (t) =>
       assert.deepEqual([...google.files.values()].map((f) => [f.name, f.parents]),
         [['qim-generator-backup.json', ['appDataFolder']]]);
       await eventually(() => typeof storeFile(profile).data?.settings?.lastBackup === 'number', 'lastBackup saved', WAIT_MS);
-      assert.match(await s.exec('return document.querySelector(".drive-last").textContent'), /^Last backup: \S/);
+      assert.match(await s.exec(`return document.querySelector(".drive-card .drive-last")?.textContent ?? "no Last backup line"`), /^Last backup: \S/);
     });
 
     await t.test('a second backup replaces the file by PATCH without a parent', async () => {

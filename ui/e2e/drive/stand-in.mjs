@@ -36,6 +36,22 @@ export class StandIn {
     this.issuedRefresh = []; // every refresh token ever handed out
     this.accessLifetime = 3599;
     this.nextId = 1;
+    /** While set, a promise that upload requests wait for before they are answered. */
+    this.uploadsHeld = null;
+  }
+
+  /**
+   * Answers no upload until the returned function is called, as a slow server
+   * does; the requests are recorded as they arrive.
+   * @returns {() => void} answers the held uploads, and those that follow at once
+   */
+  holdUploads() {
+    let release;
+    this.uploadsHeld = new Promise((resolve) => { release = resolve; });
+    return () => {
+      this.uploadsHeld = null;
+      release();
+    };
   }
 
   /** Issues a code for a consent address the page opened, as the provider's page would after the user agreed. */
@@ -55,10 +71,11 @@ export class StandIn {
     this.server = http.createServer((req, res) => {
       const chunks = [];
       req.on('data', (c) => chunks.push(c));
-      req.on('end', () => {
+      req.on('end', async () => {
         const url = new URL(req.url, 'http://127.0.0.1');
         const entry = { method: req.method, path: url.pathname, query: url.searchParams, headers: req.headers, body: Buffer.concat(chunks) };
         this.requests.push(entry);
+        if (this.uploadsHeld && entry.path.startsWith('/upload/')) await this.uploadsHeld;
         let status = 200;
         let answer;
         try {

@@ -320,6 +320,8 @@ export default Object.freeze({
   passphrase: "BIP39 passphrase (25th word)",
   clickReveal: "Click to show / hide",
   technical: "Technical details",
+  entropy: "Entropy",
+  bip39Seed: "BIP39 seed",
   checkPhrase: "Check a phrase",
   phraseValid: "✓ Valid BIP39 phrase",
   phraseInvalid: "✗ Invalid phrase (word or checksum)",

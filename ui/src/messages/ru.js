@@ -319,6 +319,8 @@ export default Object.freeze({
   passphrase: "Пароль BIP39 (25-е слово)",
   clickReveal: "Нажмите, чтобы показать / скрыть",
   technical: "Технические подробности",
+  entropy: "Энтропия",
+  bip39Seed: "Сид BIP39",
   checkPhrase: "Проверить фразу",
   phraseValid: "✓ Корректная фраза BIP39",
   phraseInvalid: "✗ Неверная фраза (слово или контрольная сумма)",

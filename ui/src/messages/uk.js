@@ -319,6 +319,8 @@ export default Object.freeze({
   passphrase: "Пароль BIP39 (25-те слово)",
   clickReveal: "Натисніть, щоб показати / приховати",
   technical: "Технічні подробиці",
+  entropy: "Ентропія",
+  bip39Seed: "Сід BIP39",
   checkPhrase: "Перевірити фразу",
   phraseValid: "✓ Коректна фраза BIP39",
   phraseInvalid: "✗ Неправильна фраза (слово або контрольна сума)",

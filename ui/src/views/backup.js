@@ -8,28 +8,49 @@ import { mergeImport, scheduleSave } from '../record.js';
 import { record } from '../state.js';
 import { downloadBackup, driveEnabled, failureText, signOut, uploadBackup } from '../drive.js';
 
+// The backup and the restore in flight, for the whole page rather than one
+// drawing of the card: a card drawn again while one runs (after a visit to
+// another view) shows its button disabled and cannot start it a second time.
+const running = { backup: false, restore: false };
+
+/** @returns {HTMLElement | null} the card on screen, when the Settings view is shown */
+const shownCard = () => document.querySelector('.drive-card');
+
+/** Shows on the card on screen which of its two actions are running. */
+function showRunning() {
+  const card = shownCard();
+  for (const name of Object.keys(running)) {
+    const button = card?.querySelector(`.drive-${name}`);
+    if (button) button.disabled = running[name];
+  }
+}
+
 /**
- * Runs `action` with `button` disabled; a failure becomes the toast
- * `error` + ": " + its text. The button is enabled again in every case.
- * @param {HTMLButtonElement} button
+ * Runs the action `name` unless it is running already, with its button
+ * disabled; a failure becomes the toast `error` + ": " + its text. The button
+ * of the card on screen is enabled again in every case.
+ * @param {'backup' | 'restore'} name
  * @param {() => Promise<void>} action
  */
-async function guarded(button, action) {
-  button.disabled = true;
+async function guarded(name, action) {
+  if (running[name]) return;
+  running[name] = true;
+  showRunning();
   try {
     await action();
   } catch (error) {
     toast(`${msg('error')}: ${failureText(error)}`);
   } finally {
-    button.disabled = false;
+    running[name] = false;
+    showRunning();
   }
 }
 
-async function backUp(card) {
+async function backUp() {
   await uploadBackup(record);
   record.settings.lastBackup = Date.now();
   scheduleSave();
-  card.replaceWith(backupCard());
+  shownCard()?.replaceWith(backupCard());
   toast(msg('saved'));
 }
 
@@ -52,8 +73,10 @@ export function backupCard() {
   const backupButton = el('button', { type: 'button', class: 'primary drive-backup' }, msg('driveBackup'));
   const restoreButton = el('button', { type: 'button', class: 'drive-restore' }, msg('driveRestore'));
   const signOutButton = el('button', { type: 'button', class: 'drive-sign-out' }, msg('signOut'));
-  backupButton.addEventListener('click', () => guarded(backupButton, () => backUp(card)));
-  restoreButton.addEventListener('click', () => guarded(restoreButton, restore));
+  backupButton.disabled = running.backup;
+  restoreButton.disabled = running.restore;
+  backupButton.addEventListener('click', () => guarded('backup', backUp));
+  restoreButton.addEventListener('click', () => guarded('restore', restore));
   signOutButton.addEventListener('click', async () => {
     try {
       await signOut();

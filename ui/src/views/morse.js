@@ -2,7 +2,7 @@
 // player that sounds the code through the web view's audio output. Only one
 // sound plays in the whole page; every render of the page stops it.
 
-import { addHistory, buildForm, clampNumber, copyText, el, toast } from '../kit.js';
+import { addHistory, buildForm, clampNumber, copyText, el, setChildren, toast } from '../kit.js';
 import { msg } from '../messages.js';
 import { scheduleSave } from '../record.js';
 import { core, record } from '../state.js';
@@ -167,7 +167,7 @@ export function morseView() {
     const { decoding, result } = shown;
     output = result.output;
     playText = shown.playText;
-    area.replaceChildren(
+    setChildren(area,
       el('p', { class: 'muted small' }, decoding
         ? msg('morseDecoding')
         : `${msg('morseEncoding')} (${msg(`ab_${result.alphabet}`)})`),

@@ -49,8 +49,8 @@ export function walletResult(result, onClear) {
       el('button', { type: 'button', onclick: onClear }, msg('clear'))),
     el('details', { class: 'technical' },
       el('summary', null, msg('technical')),
-      el('p', null, el('b', null, `Entropy (${result.bits} bit): `), el('code', { class: 'break' }, result.entropy)),
-      phrase ? el('p', null, el('b', null, 'BIP39 seed: '), el('code', { class: 'break' }, result.seed)) : null),
+      el('p', null, el('b', null, `${msg('entropy')} (${result.bits} bit): `), el('code', { class: 'break' }, result.entropy)),
+      phrase ? el('p', null, el('b', null, `${msg('bip39Seed')}: `), el('code', { class: 'break' }, result.seed)) : null),
   ];
 }
 
