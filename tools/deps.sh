@@ -18,6 +18,7 @@ packages=(
   xvfb xauth dbus-x11 fonts-noto-color-emoji fonts-symbola
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libssl-dev unicode-data bzip2 zbar-tools pngcheck librsvg2-bin
+  python3-fusepy
 )
 
 # The page's tools run on the Node their lock file allows; when the machine's

@@ -8,7 +8,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "assembly.h"
 #include "assets.h"
@@ -28,9 +31,48 @@ namespace {
 
 constexpr size_t kContextStack = 8 * 1024 * 1024;
 constexpr unsigned kWorkers = 4;
-// How long the exit waits for commands under way (files, HTTP) before the
-// stores are written and the process ends without them.
+// How long the exit waits for the commands under way (files, HTTP) and the
+// writes at exit before the process ends without them.
 constexpr std::chrono::milliseconds kExitWait{2000};
+
+// The work at exit, each piece on a thread of its own so that one folder
+// that does not answer holds up neither the others nor the main thread,
+// whose event loop keeps turning meanwhile (a stop signal is still heard).
+class ExitWork {
+ public:
+  explicit ExitWork(GtkHost& host) : host_(host) {}
+  ExitWork(const ExitWork&) = delete;
+  ExitWork& operator=(const ExitWork&) = delete;
+  ~ExitWork() {
+    for (auto& t : threads_) {
+      if (t.joinable()) t.detach();
+    }
+  }
+
+  void start(std::function<void()> work) {
+    ++left_;
+    threads_.emplace_back([this, work = std::move(work)] {
+      work();
+      host_.post_to_main([this] { --left_; });
+    });
+  }
+
+  // Answers whether every piece finished within `limit`. A piece still
+  // running then is left to the end of the process.
+  bool finish_within(std::chrono::milliseconds limit) {
+    bool all = host_.wait_for([this] { return left_ == 0; }, limit);
+    for (auto& t : threads_) {
+      if (all) t.join();
+      else t.detach();
+    }
+    return all;
+  }
+
+ private:
+  GtkHost& host_;
+  std::vector<std::thread> threads_;
+  unsigned left_ = 0;  // main thread only
+};
 
 // What the context-creation thread builds.
 struct Context {
@@ -140,26 +182,30 @@ int app_entry() {
     fail_run(*err);
   }
 
-  // 8. The event loop, until the window closes. A close request writes what
-  // the host holds at once, then waits (bounded) for the page's last changes.
-  host->on_close_request([&] {
-    store_plugin->exit();
-    (void)window_state_plugin->save();
-  });
+  // 8. The event loop, until the window closes: the page has saved its last
+  // change by then (or did not answer within the close's bound).
   host->run();
 
   // At exit: the plugins' own exit work while the window still exists (the
-  // window state is taken from it; HTTP requests under way are stopped),
-  // then the calls under way finish (within a bound), then every open store
-  // is written. Failures are ignored. A call still blocked then (a file on a
-  // hung network share, say) does not hold the process: it ends at once.
-  for (auto& p : bridge.plugins()) {
-    if (p.get() != store_plugin) p->exit();
-  }
-  bool finished = workers.shutdown_within(kExitWait);
-  finished = store_lane.shutdown_within(kExitWait) && finished;
-  store_plugin->exit();
-  if (!finished) {
+  // window state is taken from it; HTTP requests under way are stopped).
+  // Then, off the main thread, the commands under way finish, the stores are
+  // written after the store's calls under way (only what those did not put
+  // on disk) and the window state is written, all within one bound. Failures
+  // are ignored. What is still blocked then (a folder on a network share that
+  // went away, say) does not hold the process: it ends at once.
+  for (auto& p : bridge.plugins()) p->exit();
+  ExitWork work(*host);
+  work.start([&] { workers.shutdown(); });
+  work.start([&] {
+    store_lane.shutdown();
+    store_plugin->write_at_exit();
+  });
+  work.start([&] {
+    for (auto& p : bridge.plugins()) {
+      if (p.get() != store_plugin) p->write_at_exit();
+    }
+  });
+  if (!work.finish_within(kExitWait)) {
     fflush(nullptr);
     _exit(0);
   }

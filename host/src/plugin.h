@@ -67,8 +67,13 @@ class Plugin {
 
   // When the application is built (main thread).
   virtual void start(Services& /*services*/) {}
-  // When the application exits (main thread); failures are ignored.
+  // When the application exits, on the main thread: the quick work that needs
+  // it (taking the window's state, stopping requests under way). Nothing here
+  // waits on a file.
   virtual void exit() {}
+  // Then, on a thread of its own: the plugin's writes at exit, which may wait
+  // on a folder that does not answer; failures are ignored.
+  virtual void write_at_exit() {}
 
   Answer unsupported(std::string_view command) const {
     return Answer::error("unsupported command: plugin:" + std::string(name()) + "|" + std::string(command));

@@ -136,9 +136,53 @@ TEST_F(Store, ExitWritesEveryOpenStoreEvenWithoutSave) {
   call("set", {{"rid", json::Value(a)}, {"key", json::Value("data")}, {"value", json::Value("kept")}});
   call("set", {{"rid", json::Value(b)}, {"key", json::Value("k")}, {"value", json::Value(true)}});
   EXPECT_FALSE(g_file_test(file().c_str(), G_FILE_TEST_EXISTS));
-  plugin.exit();
+  plugin.write_at_exit();
   EXPECT_EQ(test::slurp(file()), "{\n  \"data\": \"kept\"\n}");
   EXPECT_EQ(test::slurp(file("other.json")), "{\n  \"k\": true\n}");
+}
+
+// A write replaces the file (a new inode); a store whose file already holds
+// what memory holds is not written again at exit.
+TEST_F(Store, ExitWritesOnlyWhatNoSaveHasPutOnDisk) {
+  struct Row {
+    const char* what;
+    const char* file_before;  // nullptr: no file
+    std::vector<const char*> calls;
+    bool written_at_exit;
+  };
+  const Row rows[] = {
+      {"saved after its last change", nullptr, {"set", "save"}, false},
+      {"read whole and never changed", "{\"data\": 1}", {}, false},
+      {"changed after its last save", nullptr, {"save", "set"}, true},
+      {"changed and never saved", "{\"data\": 1}", {"set"}, true},
+      {"a key deleted", "{\"data\": 1}", {"delete"}, true},
+      {"no file yet", nullptr, {}, true},
+      {"an unreadable file", "{not json", {}, true},
+      {"reloaded from a whole file", "{\"data\": 1}", {"set", "reload"}, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::string name = std::string(r.what) + ".json";
+    if (r.file_before) test::spit(file(name.c_str()), r.file_before);
+    double rid = load(name.c_str());
+    for (const char* c : r.calls) {
+      json::Object args{{"rid", json::Value(rid)}, {"key", json::Value("data")}};
+      if (std::string_view(c) == "set") args.emplace("value", json::Value(2));
+      ASSERT_TRUE(call(c, std::move(args)).ok) << c;
+    }
+    struct stat before {};
+    bool existed = stat(file(name.c_str()).c_str(), &before) == 0;
+    plugin.write_at_exit();
+    struct stat after {};
+    ASSERT_EQ(stat(file(name.c_str()).c_str(), &after), 0);
+    EXPECT_EQ(!existed || before.st_ino != after.st_ino, r.written_at_exit);
+    // Whatever was written, the file now holds what memory holds.
+    Answer got = call("get", {{"rid", json::Value(rid)}, {"key", json::Value("data")}});
+    auto on_disk = json::parse(test::slurp(file(name.c_str())));
+    ASSERT_TRUE(on_disk.value);
+    const json::Value* data = on_disk.value->find("data");
+    EXPECT_EQ(data ? json::write(*data) : "null", json::write(got.json.as_array()[0]));
+  }
 }
 
 TEST_F(Store, CreatesTheDataFolderAndRefusesPathsOutsideIt) {

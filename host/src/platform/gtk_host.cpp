@@ -4,6 +4,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 
 #include "config.h"
@@ -152,7 +155,9 @@ class Host final : public GtkHost {
       : folders_(std::move(folders)), options_(std::move(options)), hub_(hub) {
     // From the start, so that a stop signal during start-up still ends the
     // run through the writes at exit (it is handled once the loop runs).
-    for (int sig : {SIGTERM, SIGINT, SIGHUP}) signal_sources_.push_back(g_unix_signal_add(sig, on_stop_signal, this));
+    signal_sources_ = {g_unix_signal_add(SIGTERM, on_stop_signal<SIGTERM>, this),
+                       g_unix_signal_add(SIGINT, on_stop_signal<SIGINT>, this),
+                       g_unix_signal_add(SIGHUP, on_stop_signal<SIGHUP>, this)};
   }
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
@@ -352,14 +357,29 @@ class Host final : public GtkHost {
     return std::nullopt;
   }
 
-  void on_close_request(std::function<void()> write_now) override { on_close_request_ = std::move(write_now); }
-
   void run() override {
     if (stop_requested_) return;
     loop_ = g_main_loop_new(nullptr, FALSE);
     g_main_loop_run(loop_);
     g_main_loop_unref(loop_);
     loop_ = nullptr;
+  }
+
+  bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit) override {
+    closing_ = true;
+    gint64 end = g_get_monotonic_time() + std::chrono::duration_cast<std::chrono::microseconds>(limit).count();
+    // Wakes the wait when the limit has passed.
+    GSource* timer = g_timeout_source_new(static_cast<guint>(limit.count()));
+    g_source_set_callback(timer, +[](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+    g_source_attach(timer, nullptr);
+    bool finished = done();
+    while (!finished && g_get_monotonic_time() < end) {
+      g_main_context_iteration(nullptr, TRUE);
+      finished = done();
+    }
+    g_source_destroy(timer);
+    g_source_unref(timer);
+    return finished;
   }
 
   void close() override {
@@ -391,14 +411,16 @@ class Host final : public GtkHost {
   void request_close() {
     if (closing_) return;
     closing_ = true;
-    // What the host holds is written at once: whoever asked may not wait
-    // for the page (an automation session ends the process soon after).
-    if (on_close_request_) on_close_request_();
     if (!loop_ || !view_) return quit();
     close_cancel_ = g_cancellable_new();
     close_timer_ = g_timeout_add(kCloseWaitMs, +[](gpointer self) -> gboolean {
       auto* host = static_cast<Host*>(self);
       host->close_timer_ = 0;
+      // A page that has not answered may be busy for good (a script that
+      // never returns): its web process ends now, with the window, rather
+      // than on its own some seconds after the application.
+      g_cancellable_cancel(host->close_cancel_);
+      webkit_web_view_terminate_web_process(host->view_);
       host->quit();
       return G_SOURCE_REMOVE;
     }, this);
@@ -420,9 +442,20 @@ class Host final : public GtkHost {
         this);
   }
 
+  // A stop signal asks the window to close; a second one while it closes
+  // (the page or a folder does not answer, and the user will not wait) ends
+  // the process at once, by that signal.
+  template <int Signal>
   static gboolean on_stop_signal(gpointer self) {
-    static_cast<Host*>(self)->request_close();
-    return G_SOURCE_CONTINUE;
+    auto* host = static_cast<Host*>(self);
+    if (!host->closing_) {
+      host->request_close();
+      return G_SOURCE_CONTINUE;
+    }
+    fflush(nullptr);
+    signal(Signal, SIG_DFL);
+    raise(Signal);
+    _exit(128 + Signal);
   }
 
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
@@ -625,7 +658,6 @@ class Host final : public GtkHost {
   GMainLoop* loop_ = nullptr;
   bool stop_requested_ = false;
   bool closing_ = false;
-  std::function<void()> on_close_request_;
   guint close_timer_ = 0;
   GCancellable* close_cancel_ = nullptr;
   std::vector<guint> signal_sources_;

@@ -4,6 +4,7 @@
 // WebKit headers, except the HTTP plugin (libsoup).
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,11 +42,13 @@ class GtkHost : public Services {
   virtual std::optional<std::string> create_window(const AssetServer& assets, Bridge& bridge,
                                                    const std::vector<std::string>& page_scripts,
                                                    std::function<void(Window&)> on_created) = 0;
-  // `write_now` runs (main thread) as soon as the window is asked to close,
-  // before the page is asked to flush.
-  virtual void on_close_request(std::function<void()> write_now) = 0;
   // Runs the event loop until the window closes or a stop signal arrives.
   virtual void run() = 0;
+  // After run(): keeps the event loop turning until `done` answers true
+  // (checked after each event, such as a task posted with post_to_main) or
+  // `limit` has passed; answers whether `done` came. A stop signal meanwhile
+  // ends the process at once.
+  virtual bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit) = 0;
   // Destroys the window (after the exit writes).
   virtual void close() = 0;
 };

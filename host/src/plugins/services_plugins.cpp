@@ -205,13 +205,27 @@ void WindowStatePlugin::restore(Window& window, unsigned flags) {
   if (it != table_.end()) window.apply(it->second, flags);
 }
 
-std::optional<std::string> WindowStatePlugin::save() {
+void WindowStatePlugin::record() {
+  if (!services_) return;
+  Window* w = services_->window(config::kMainWindow.label);
+  if (!w) return;
   std::lock_guard lock(mutex_);
-  if (services_) {
-    if (Window* w = services_->window(config::kMainWindow.label)) table_[std::string(w->label())] = clamp(w->state());
-  }
+  table_[std::string(w->label())] = clamp(w->state());
+}
+
+std::optional<std::string> WindowStatePlugin::write() {
   if (folder_.empty()) return "no configuration folder";
-  return replace_file(folder_ + "/" + std::string(kFileName), to_json(table_));
+  std::string content;
+  {
+    std::lock_guard lock(mutex_);
+    content = to_json(table_);
+  }
+  return replace_file(folder_ + "/" + std::string(kFileName), content);
+}
+
+std::optional<std::string> WindowStatePlugin::save() {
+  record();
+  return write();
 }
 
 void WindowStatePlugin::run(Call call, Reply reply) {

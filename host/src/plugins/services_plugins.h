@@ -63,7 +63,10 @@ class WindowStatePlugin final : public Plugin {
   Runs runs_on(std::string_view) const override { return Runs::Main; }
   void start(Services& services) override;
   void run(Call call, Reply reply) override;
-  void exit() override { (void)save(); }
+  // Records the state of every window (main thread).
+  void exit() override { record(); }
+  // Writes the states recorded last.
+  void write_at_exit() override { (void)write(); }
 
   // Applies the kept state of the window's label, if any (main thread).
   void restore(Window& window, unsigned flags = kStateAll);
@@ -81,6 +84,11 @@ class WindowStatePlugin final : public Plugin {
   static std::map<std::string, WindowState> from_json(std::string_view text);
 
  private:
+  void record();
+  // Writes the table to the file (any thread; the table's lock is not held
+  // while the file is written).
+  std::optional<std::string> write();
+
   std::string folder_;
   Services* services_ = nullptr;
   std::mutex mutex_;  // over the table

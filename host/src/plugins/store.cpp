@@ -25,18 +25,22 @@ bool valid_store_path(std::string_view p) {
 }
 
 // Reads a store file: its entries, or an empty store when the file is
-// missing, unreadable or not a JSON object. `kept` says whether the file held
-// something that a save must not destroy.
-json::Object read_store(const std::string& file, bool* keep) {
+// missing, unreadable or not a JSON object. `keep` says whether the file held
+// something that a save must not destroy, `read` whether it was read whole.
+json::Object read_store(const std::string& file, bool* keep, bool* read) {
   ReadError error;
   auto text = read_whole_file(file, &error);
   *keep = false;
+  *read = false;
   if (!text) {
     *keep = !error.missing;
     return {};
   }
   auto parsed = json::parse(*text);
-  if (parsed.value && parsed.value->is_object()) return parsed.value->as_object();
+  if (parsed.value && parsed.value->is_object()) {
+    *read = true;
+    return parsed.value->as_object();
+  }
   *keep = !text->empty();
   return {};
 }
@@ -65,6 +69,15 @@ std::shared_ptr<StorePlugin::Store> StorePlugin::find(const json::Value& args, s
   return it->second;
 }
 
+void StorePlugin::Store::read_file() {
+  bool read = false;
+  entries = defaults;
+  for (auto& [k, v] : read_store(file, &keep_old_file, &read)) entries.insert_or_assign(k, v);
+  // The file holds exactly what memory holds only when it was read whole and
+  // no default was added to it.
+  unsaved = !read || !defaults.empty();
+}
+
 std::optional<std::string> StorePlugin::save(Store& s) {
   if (s.keep_old_file) {
     Kept kept = keep_beside(s.file);
@@ -73,7 +86,9 @@ std::optional<std::string> StorePlugin::save(Store& s) {
     }
     s.keep_old_file = false;
   }
-  return replace_file(s.file, json::write_pretty(json::Value(s.entries)));
+  auto error = replace_file(s.file, json::write_pretty(json::Value(s.entries)));
+  if (!error) s.unsaved = false;
+  return error;
 }
 
 Answer StorePlugin::load(const Call& call) {
@@ -94,10 +109,9 @@ Answer StorePlugin::load(const Call& call) {
       store->auto_save = a->as_bool() || (a->is_number() && a->as_number() > 0);
     }
   }
-  store->entries = store->defaults;
   // Copies left by a save that never finished hold the store's secrets too.
   remove_stale_temporaries(file);
-  for (auto& [k, v] : read_store(file, &store->keep_old_file)) store->entries.insert_or_assign(k, v);
+  store->read_file();
 
   uint32_t rid = next_rid_++;
   stores_.emplace(rid, store);
@@ -166,23 +180,29 @@ Answer StorePlugin::answer(const Call& call) {
     entries = store->defaults;
     changed = true;
   } else if (c == "reload") {
-    entries = store->defaults;
-    for (auto& [k, v] : read_store(store->file, &store->keep_old_file)) entries.insert_or_assign(k, v);
+    store->read_file();
     return out;
   } else {
     return unsupported(c);
   }
+  if (changed) store->unsaved = true;
   if (changed && store->auto_save) {
     if (auto err = save(*store)) return Answer::error("cannot save store " + store->file + ": " + *err);
   }
   return out;
 }
 
-void StorePlugin::exit() {
-  std::lock_guard lock(mutex_);
-  for (auto& [rid, store] : stores_) {
+void StorePlugin::write_at_exit() {
+  std::vector<std::shared_ptr<Store>> open;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto& [rid, store] : stores_) open.push_back(store);
+  }
+  // Each store after the save under way on it, if any; only what that save
+  // has not put on disk is written.
+  for (auto& store : open) {
     std::lock_guard store_lock(store->mutex);
-    (void)save(*store);
+    if (store->unsaved) (void)save(*store);
   }
 }
 

@@ -18,8 +18,9 @@ class StorePlugin final : public Plugin {
   std::span<const std::string_view> allowed() const override;
   void run(Call call, Reply reply) override { reply(answer(call)); }
   void start(Services& services) override;
-  // Writes every open store; failures are ignored.
-  void exit() override;
+  // Writes every open store whose memory differs from its file, after the
+  // save under way on it; failures are ignored.
+  void write_at_exit() override;
 
   // One call, on the calling thread.
   Answer answer(const Call& call);
@@ -34,6 +35,11 @@ class StorePlugin final : public Plugin {
     // The file existed but could not be read or parsed: it is kept beside the
     // new file before the first save replaces it.
     bool keep_old_file = false;
+    // Memory holds what the file does not (yet).
+    bool unsaved = true;
+
+    // Entries from the defaults and the file.
+    void read_file();
   };
 
   std::shared_ptr<Store> find(const json::Value& args, std::string* error);

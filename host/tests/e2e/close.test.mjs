@@ -6,7 +6,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
-import { ended, eventually, hostPid, realHost, sharedProfile, testHost, wmClose } from './driver.mjs';
+import { WAIT_MS, childProcesses, ended, eventually, hostPid, realHost, sharedProfile, testHost, wmClose } from './driver.mjs';
 
 const shared = sharedProfile();
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -59,5 +59,23 @@ test('a page whose close hook never answers does not keep the application runnin
   await sleep(500);
   assert.equal(ended(pid), false, 'waits for the page a while');
   await eventually(() => ended(pid), 'the host ends after its bounded wait', 10000);
+  await s.quit();
+});
+
+test('a page whose close hook never returns has its web process ended with the application', async (t) => {
+  const s = await shared.driver.launch(testHost);
+  const pid = hostPid(shared.driver, testHost);
+  const web = childProcesses(pid).filter((c) => c.exe.endsWith('/WebKitWebProcess'));
+  assert.equal(web.length, 1, 'the web process found');
+  await s.exec('globalThis.__QIM_HOST__.onCloseRequested(() => { for (;;); })');
+  const asked = Date.now();
+  execFileSync(wmClose, [String(pid)], { env: process.env });
+  await eventually(() => ended(pid), 'the host ends after its bounded wait', WAIT_MS);
+  const took = Date.now() - asked;
+  // Left to itself, a web process that is busy for good ends some ten seconds
+  // after its application. Ended by the host, it is gone when the host is;
+  // the grace allowed is what this machine took for the whole close.
+  await eventually(() => ended(web[0].pid), 'the web process ends with the application', took);
+  t.diagnostic(`the host ended ${took} ms after the close request, its web process ${Date.now() - asked} ms after`);
   await s.quit();
 });

@@ -30,6 +30,9 @@ function freePort() {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+/** How long a wait of these tests may last, in milliseconds (`QIM_E2E_WAIT` seconds). */
+export const WAIT_MS = Number(process.env.QIM_E2E_WAIT) * 1000 || 10_000;
+
 /** A temporary HOME with XDG folders; `paths` names the host's own files. */
 export function makeProfile() {
   const home = mkdtempSync(path.join(os.tmpdir(), 'qim-e2e-'));
@@ -233,17 +236,23 @@ export function sharedProfile() {
 
 /** The process id of the running host that `driver` started (its child running `binary`). */
 export function hostPid(driver, binary) {
+  return childProcesses(driver.proc.pid).find((c) => c.exe === path.resolve(binary))?.pid;
+}
+
+/** The running children of process `pid`: {pid, exe} with the path of each one's executable. */
+export function childProcesses(pid) {
+  const out = [];
   for (const name of readdirSync('/proc')) {
     if (!/^\d+$/.test(name)) continue;
     try {
       const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
       const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (ppid === driver.proc.pid && readlinkSync(`/proc/${name}/exe`) === path.resolve(binary)) return Number(name);
+      if (ppid === pid) out.push({ pid: Number(name), exe: readlinkSync(`/proc/${name}/exe`) });
     } catch {
-      // gone meanwhile
+      // gone meanwhile (or a zombie, which has no executable)
     }
   }
-  return undefined;
+  return out;
 }
 
 /** Whether the process has ended (gone, or a zombie waiting for its parent). */

@@ -1,0 +1,228 @@
+// Closing while the data or configuration folder does not answer (a network
+// share that went away): the application still ends within its bound, the
+// folder that answers gets whole files, a stop signal during such a close
+// ends it at once, and the store is written once at close, after the save
+// under way. The folders are put on a small FUSE file system whose writes
+// of temporary files ("*.tmp-*") wait on a gate.
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import { existsSync, mkdirSync, readFileSync } from 'node:fs';
+import path from 'node:path';
+import { createInterface } from 'node:readline';
+import { test } from 'node:test';
+import {
+  BUNDLE_ID,
+  Driver,
+  WAIT_MS,
+  childProcesses,
+  ended,
+  eventually,
+  makeProfile,
+  realHost,
+  wmClose,
+} from './driver.mjs';
+
+// The close's bound: the wait for the page's last save, then the wait for
+// the writes at exit.
+const PAGE_WAIT_MS = 2000;
+const EXIT_WAIT_MS = 2000;
+const CLOSE_BOUND_MS = PAGE_WAIT_MS + EXIT_WAIT_MS;
+
+const fsProgram = new URL('./stalling_fs.py', import.meta.url).pathname;
+// Why FUSE cannot be used here, if it cannot.
+const fuseMissing = !existsSync('/dev/fuse')
+  ? 'no FUSE here: /dev/fuse is missing'
+  : !/^nodev\tfuse$/m.test(readFileSync('/proc/filesystems', 'utf8'))
+    ? 'no FUSE here: the kernel has no fuse file system'
+    : process.getuid() !== 0
+      ? 'no FUSE here: mounting it needs root (the tests run without fusermount)'
+      : false;
+
+/**
+ * Mounts the stalling file system over `folder` (kept in `folder`-backing).
+ * Its gate starts open.
+ */
+async function stallingFolder(folder) {
+  const backing = folder + '-backing';
+  mkdirSync(backing, { recursive: true });
+  mkdirSync(folder, { recursive: true });
+  // Debian's Python, where python3-fusepy is installed, whatever `python3` is first on PATH.
+  const proc = spawn('/usr/bin/python3', [fsProgram, backing, folder], { stdio: ['pipe', 'pipe', 'pipe'] });
+  let stderr = '';
+  proc.stderr.on('data', (d) => (stderr += d));
+  const lines = [];
+  const watchers = new Set();
+  createInterface({ input: proc.stdout }).on('line', (line) => {
+    lines.push(line);
+    for (const w of watchers) w();
+  });
+  const exited = new Promise((resolve) => proc.once('exit', resolve));
+  /** Resolves once a line (from `from` on) matches `pattern`. */
+  const seen = (pattern, what, from = 0) =>
+    new Promise((resolve, reject) => {
+      const check = () => {
+        const i = lines.findIndex((l, n) => n >= from && pattern.test(l));
+        if (i < 0) return;
+        watchers.delete(check);
+        clearTimeout(timer);
+        resolve(lines[i]);
+      };
+      const timer = setTimeout(() => {
+        watchers.delete(check);
+        reject(new Error(`timed out waiting for ${what}; the file system said: ${lines.join(' | ')} ${stderr}`));
+      }, WAIT_MS);
+      watchers.add(check);
+      exited.then(() => {
+        watchers.delete(check);
+        clearTimeout(timer);
+        reject(new Error(`the stalling file system ended before ${what}: ${stderr}`));
+      });
+      check();
+    });
+  const say = (word) => {
+    const from = lines.length;
+    proc.stdin.write(word + '\n');
+    return seen(new RegExp(`^${word}$`), `the gate to ${word}`, from);
+  };
+  await seen(/^ready$/, 'the file system to be mounted');
+  return {
+    lines,
+    seen,
+    shut: () => say('shut'),
+    open: () => say('open'),
+    async unmount() {
+      proc.stdin.end(); // opens the gate for good
+      try {
+        execFileSync('umount', [folder], { stdio: 'ignore' });
+      } catch {
+        execFileSync('umount', ['-l', folder], { stdio: 'ignore' });
+      }
+      await exited;
+    },
+  };
+}
+
+const storeFile = (profile) => path.join(profile.dataDir, 'qim.json');
+
+/** The view remembered in "qim.json", read as JSON (a torn file fails here). */
+function storedTab(profile) {
+  const file = storeFile(profile);
+  return existsSync(file) ? JSON.parse(readFileSync(file, 'utf8')).data?.settings?.tab : undefined;
+}
+
+// The first views of the side menu, in its order.
+const views = ['nick', 'brand', 'word'];
+
+async function pickView(s, view) {
+  await s.click(`nav.tabs .tab:nth-child(${views.indexOf(view) + 1})`);
+}
+
+/**
+ * Runs `fn` with a fresh profile whose folders named in `stalling` ('data',
+ * 'config') are on the stalling file system, and a driver for it.
+ */
+async function withProfile(stalling, fn) {
+  const profile = makeProfile();
+  const folders = {};
+  let driver;
+  try {
+    for (const name of stalling) {
+      folders[name] = await stallingFolder(name === 'data' ? profile.env.XDG_DATA_HOME : profile.env.XDG_CONFIG_HOME);
+    }
+    driver = await Driver.start(profile);
+    await fn(profile, folders, driver);
+  } finally {
+    if (driver) await driver.stop();
+    for (const f of Object.values(folders)) await f.unmount();
+    profile.remove();
+  }
+}
+
+const cases = [
+  { hung: ['data'], healthy: 'config' },
+  { hung: ['config'], healthy: 'data' },
+  { hung: ['data', 'config'], healthy: null },
+];
+
+for (const { hung, healthy } of cases) {
+  test(`closing while the ${hung.join(' and ')} folder${hung.length > 1 ? 's do' : ' does'} not answer ends within the bound${healthy ? `, with whole files in the ${healthy} folder` : ''}`, { skip: fuseMissing }, async (t) => {
+    await withProfile(hung, async (profile, folders, driver) => {
+      const s = await driver.launch(realHost);
+      assert.ok(s.pid, 'host process found');
+      await s.waitFor('document.querySelector("nav.tabs .tab.active")');
+      await pickView(s, 'brand');
+      await eventually(() => storedTab(profile) === 'brand', 'the first change saved', WAIT_MS);
+
+      for (const f of Object.values(folders)) await f.shut();
+      await pickView(s, 'word');
+      if (folders.data) await folders.data.seen(/^waiting .*\/qim\.json\.tmp-/, 'the save to wait at the gate');
+      else await eventually(() => storedTab(profile) === 'word', 'the second change saved', WAIT_MS);
+
+      const asked = Date.now();
+      execFileSync(wmClose, [String(s.pid)], { env: process.env });
+      await eventually(() => ended(s.pid), 'the host to end within its bound', CLOSE_BOUND_MS + WAIT_MS);
+      const took = Date.now() - asked;
+      t.diagnostic(`ended ${took} ms after the close request (bound ${CLOSE_BOUND_MS} ms)`);
+      await s.cmd('DELETE', '').catch(() => {});
+
+      // The data folder holds the last change that reached it, whole: the
+      // second one when it answers, else the first.
+      assert.equal(storedTab(profile), folders.data ? 'brand' : 'word');
+      const state = path.join(profile.configDir, '.window-state.json');
+      if (folders.config) {
+        assert.equal(existsSync(state), false, 'no window state from a folder that never took a write');
+      } else {
+        const main = JSON.parse(readFileSync(state, 'utf8')).main;
+        assert.ok(main.width > 0 && main.height > 0, JSON.stringify(main));
+      }
+    });
+  });
+}
+
+test('a second stop signal during a close held up by a folder ends the application at once', { skip: fuseMissing }, async (t) => {
+  await withProfile(['config'], async (profile, folders) => {
+    await folders.config.shut();
+    const host = spawn(realHost, [], { env: { ...process.env, ...profile.env }, stdio: 'ignore' });
+    let status;
+    host.once('exit', (code, signal) => (status = { code, signal }));
+    try {
+      // The page's process exists once the window does (and the stop signals are heard).
+      await eventually(() => childProcesses(host.pid).some((c) => c.exe.endsWith('/WebKitWebProcess')), 'the web process', WAIT_MS);
+      host.kill('SIGTERM');
+      await folders.config.seen(/^waiting .*\/\.window-state\.json\.tmp-/, 'the window state to wait at the gate');
+      const sent = Date.now();
+      host.kill('SIGTERM');
+      await eventually(() => status, 'the host to end', WAIT_MS);
+      t.diagnostic(`ended ${Date.now() - sent} ms after the second signal`);
+      // Ended by the signal itself, not by the bound of the close (which ends it with status 0).
+      assert.deepEqual(status, { code: null, signal: 'SIGTERM' });
+    } finally {
+      host.kill('SIGKILL');
+    }
+  });
+});
+
+test('the store is written once at close, after the save under way', { skip: fuseMissing }, async (t) => {
+  await withProfile(['data'], async (profile, folders, driver) => {
+    const s = await driver.launch(realHost);
+    await s.waitFor('document.querySelector("nav.tabs .tab.active")');
+    await pickView(s, 'brand');
+    await eventually(() => storedTab(profile) === 'brand', 'the first change saved', WAIT_MS);
+
+    await folders.data.shut();
+    await pickView(s, 'word');
+    await folders.data.seen(/^waiting .*\/qim\.json\.tmp-/, 'the save to wait at the gate');
+    const from = folders.data.lines.length;
+    const asked = Date.now();
+    execFileSync(wmClose, [String(s.pid)], { env: process.env });
+    await folders.data.open();
+    await eventually(() => ended(s.pid), 'the host ends', CLOSE_BOUND_MS + WAIT_MS);
+    t.diagnostic(`ended ${Date.now() - asked} ms after the close request`);
+    await s.cmd('DELETE', '').catch(() => {});
+
+    const stored = `/${BUNDLE_ID}/qim.json`;
+    const writes = folders.data.lines.slice(from).filter((l) => l.startsWith('renamed ') && l.endsWith(' ' + stored));
+    assert.equal(writes.length, 1, writes.join('\n'));
+    assert.equal(storedTab(profile), 'word');
+  });
+});
