@@ -300,9 +300,9 @@ function whenResized(node, fit) {
 
 // A select shows its chosen option only as far as the select is wide, so a
 // field whose longest option does not fit one column of the form grid spans
-// as many columns as it needs. Every row of the grid then ends flush with the
-// form: the columns a row leaves empty (before a field that takes a row of
-// its own, or at the form's end) widen the row's narrowest fields, a select
+// as many columns as it needs. The fields are then parted into rows that are
+// as evenly filled as their order allows, and every row ends flush with the
+// form: the columns it leaves empty widen its narrowest fields, a select
 // before other fields and the last before earlier ones. A select still
 // narrower than its longest option gets smaller text (down to 12 px).
 function fitForm(form) {
@@ -332,8 +332,10 @@ function fitForm(form) {
 }
 
 /**
- * The rows the grid puts fields into, in order: a field that does not fit
- * the rest of a row, and one that takes a whole row, starts a new one.
+ * The rows for the fields, in order: a field that takes a whole row has it to
+ * itself; the others break into rows that leave the least room empty, counted
+ * per row and squared, so that two rows each a little short win over a full
+ * row and a lone field (the rows are widened to the full width afterwards).
  * @template {{whole: boolean, span: number}} T
  * @param {T[]} fields
  * @param {number} columns
@@ -341,19 +343,33 @@ function fitForm(form) {
  */
 export function gridRows(fields, columns) {
   const rows = [];
-  let row = [];
-  let used = 0;
+  let run = [];
   for (const field of fields) {
-    const span = Math.min(field.span, columns);
-    if (row.length > 0 && (field.whole || used + span > columns)) {
-      rows.push(row);
-      row = [];
-      used = 0;
+    if (!field.whole) {
+      run.push(field);
+      continue;
     }
-    row.push(field);
-    used += span;
+    rows.push(...evenRows(run, columns), [field]);
+    run = [];
   }
-  if (row.length > 0) rows.push(row);
+  return [...rows, ...evenRows(run, columns)];
+}
+
+function evenRows(fields, columns) {
+  // cost[i]: the least empty room of the rows of fields i.., and where the first of them ends
+  const cost = fields.map(() => Infinity).concat(0);
+  const end = [];
+  for (let i = fields.length - 1; i >= 0; i--) {
+    let used = 0;
+    for (let j = i; j < fields.length; j++) {
+      used += Math.min(fields[j].span, columns);
+      if (used > columns) break;
+      const total = (columns - used) ** 2 + cost[j + 1];
+      if (total <= cost[i]) [cost[i], end[i]] = [total, j + 1]; // on a tie, the fuller first row
+    }
+  }
+  const rows = [];
+  for (let i = 0; i < fields.length; i = end[i]) rows.push(fields.slice(i, end[i]));
   return rows;
 }
 

@@ -215,6 +215,8 @@ describe('form rows', () => {
     ['a field too wide for the rest of a row starts the next one, and both rows end flush', ['n', 'n', 's', 's2', 's2'], 4,
       ['n=1 n=1 s=2', 's2=2 s2=2']],
     ['the last of equal fields takes the column left over', ['n', 'n', 'n'], 4, ['n=1 n=1 n=2']],
+    ['rows part evenly rather than leave a lone field', ['s', 's2', 'n', 'n'], 4, ['s=2 s2=2', 'n=2 n=2']],
+    ['five in four columns part three and two', ['n', 'n', 'n', 'n', 'n'], 4, ['n=1 n=1 n=2', 'n=2 n=2']],
     ['a lone field before a whole row, and after it, fills its row', ['s', 'wide', 'n'], 4, ['s=4', 'wide=4', 'n=4']],
     ['two columns: a lone field between whole-row selects spans both', ['n', 'n', 's2', 's', 's2'], 2,
       ['n=1 n=1', 's2=2', 's=2', 's2=2']],
