@@ -5,10 +5,11 @@ vi.mock('../src/host/store.js', () => ({ load: vi.fn() }));
 vi.mock('../src/host/opener.js', () => ({ openUrl: vi.fn(async () => {}) }));
 
 import {
-  addHistory, buildForm, chipGrid, clampNumber, confirmButton, copyText, countGeneration, el, fillRow, formatDateTime,
-  formatNumber, gridRows, linkButtons, natoLine, resultList, scriptField, scriptHint, strengthBadge, strengthLevel, toast,
+  addHistory, buildForm, chipGrid, clampNumber, confirmButton, copyText, countGeneration, el, formatDateTime,
+  formatNumber, linkButtons, natoLine, resultList, scriptField, scriptHint, strengthBadge, strengthLevel, toast,
   toItems,
 } from '../src/kit.js';
+import { fillRow, gridRows } from '../src/kit.js';
 import { setLanguage } from '../src/messages.js';
 import { freshRecord } from '../src/record.js';
 import { openUrl } from '../src/host/opener.js';
