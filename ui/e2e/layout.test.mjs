@@ -13,6 +13,9 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 import { Session, realHost } from '../../host/tests/e2e/driver.mjs';
 import { seed, withProfile } from './support.mjs';
+import en from '../src/messages/en.js';
+import ru from '../src/messages/ru.js';
+import uk from '../src/messages/uk.js';
 
 const OUTPUT = process.env.QIM_SCREENSHOTS || new URL('../../build/e2e/screenshots/', import.meta.url).pathname;
 const LANGS = ['en', 'uk', 'ru'];
@@ -313,3 +316,222 @@ test('unticked check boxes take the dark palette', () => withProfile(async (prof
     await s.quit();
   }
 }));
+
+// Runs in the page: the look of the current view from computed styles. Colours
+// are read back from a painted pixel, so any CSS colour syntax compares.
+// arguments[0]: the labels of the actions whose buttons must look alike.
+const LOOK = `const actions = arguments[0];
+  const canvas = document.createElement('canvas');
+  canvas.width = canvas.height = 1;
+  const paint = canvas.getContext('2d', { willReadFrequently: true });
+  const rgb = (colour) => {
+    paint.clearRect(0, 0, 1, 1);
+    paint.fillStyle = '#000';
+    paint.fillStyle = colour;
+    paint.fillRect(0, 0, 1, 1);
+    return [...paint.getImageData(0, 0, 1, 1).data.slice(0, 3)];
+  };
+  const shown = (node) => node.getClientRects().length > 0 && getComputedStyle(node).visibility !== 'hidden';
+  const label = (node) => (node.firstChild?.textContent ?? node.textContent).trim().slice(0, 24);
+  // The blank between the blocks of every card.
+  const cardGaps = [];
+  for (const card of document.querySelectorAll('main .card')) {
+    const blocks = [...card.children].filter(shown).map((node) => node.getBoundingClientRect());
+    for (let i = 1; i < blocks.length; i++) cardGaps.push(Math.round((blocks[i].top - blocks[i - 1].bottom) * 2) / 2);
+  }
+  // Rows of a form that end short of the form's right edge.
+  const ragged = [];
+  for (const form of [...document.querySelectorAll('main .form')].filter(shown)) {
+    const right = form.getBoundingClientRect().right;
+    const rows = new Map();
+    for (const field of [...form.children].filter(shown)) {
+      const r = field.getBoundingClientRect();
+      rows.set(Math.round(r.top), [...(rows.get(Math.round(r.top)) ?? []), { label: label(field), right: r.right }]);
+    }
+    for (const row of rows.values()) {
+      const end = Math.max(...row.map((field) => field.right));
+      if (right - end > 1) ragged.push(row.map((field) => field.label).join(' | ') + ': ends ' + Math.round(right - end) + ' px short');
+    }
+  }
+  const colourWells = [...document.querySelectorAll('main input[type="color"]')].map((well) => ({
+    height: well.getBoundingClientRect().height,
+    selects: [...well.closest('.form').querySelectorAll('select')].map((select) => select.getBoundingClientRect().height),
+  }));
+  // The buttons of the same actions, and how far the text of a row's first
+  // (or a right-aligned row's last) frameless button is from the row's edge.
+  const looks = [];
+  const edges = [];
+  for (const button of [...document.querySelectorAll('main button')].filter(shown)) {
+    const style = getComputedStyle(button);
+    const text = button.textContent.trim();
+    if (actions.includes(text)) {
+      looks.push({ text, look: [style.fontSize, style.fontWeight, style.color, style.backgroundColor, style.borderLeftWidth,
+        style.borderTopWidth, style.paddingTop, style.paddingLeft].join(' ') });
+    }
+    const row = button.parentElement;
+    const frameless = style.borderLeftWidth === '0px' || style.borderLeftColor === 'rgba(0, 0, 0, 0)';
+    if (!frameless || !row.classList.contains('row')) continue;
+    const range = document.createRange();
+    range.selectNodeContents(button);
+    const words = range.getBoundingClientRect();
+    const box = row.getBoundingClientRect();
+    if (row.classList.contains('end') && button === row.lastElementChild) edges.push({ text, off: box.right - words.right });
+    else if (!row.classList.contains('end') && button === row.firstElementChild) edges.push({ text, off: words.left - box.left });
+  }
+  const side = document.querySelector('aside.side').getBoundingClientRect();
+  const content = document.querySelector('main.content').getBoundingClientRect();
+  return {
+    title: document.querySelector('.title-row h1').textContent,
+    cardGaps, ragged, colourWells, looks, edges,
+    menu: rgb(getComputedStyle(document.querySelector('aside.side')).backgroundColor),
+    active: rgb(getComputedStyle(document.querySelector('nav.tabs .tab.active')).backgroundColor),
+    beside: { left: content.left - side.right, right: document.documentElement.clientWidth - content.right },
+  };`;
+
+// Runs in the page with a screenshot of the window: the colour of an empty
+// field's strongest placeholder ink (the pixel inside the field farthest from
+// its background), the field's text colour and its background.
+const INK = `const [index, png, done] = arguments;
+  const field = document.querySelector('[data-ink="' + index + '"]');
+  const canvas = document.createElement('canvas');
+  const paint = canvas.getContext('2d', { willReadFrequently: true });
+  const rgb = (colour) => {
+    paint.fillStyle = colour;
+    paint.fillRect(0, 0, 1, 1);
+    return [...paint.getImageData(0, 0, 1, 1).data.slice(0, 3)];
+  };
+  const style = getComputedStyle(field);
+  const background = rgb(style.backgroundColor);
+  const text = rgb(style.color);
+  const image = new Image();
+  image.onload = () => {
+    canvas.width = image.width;
+    canvas.height = image.height;
+    paint.drawImage(image, 0, 0);
+    // the first line of text, away from the frame and a text area's grip
+    const box = field.getBoundingClientRect();
+    const px = (name) => parseFloat(style[name]);
+    const pixels = paint.getImageData(Math.ceil(box.left + px('borderLeftWidth') + px('paddingLeft')),
+      Math.ceil(box.top + px('borderTopWidth') + px('paddingTop')),
+      Math.floor(field.clientWidth - px('paddingLeft') - px('paddingRight')), Math.floor(px('lineHeight'))).data;
+    let ink = background;
+    let far = 0;
+    for (let i = 0; i < pixels.length; i += 4) {
+      const distance = Math.abs(pixels[i] - background[0]) + Math.abs(pixels[i + 1] - background[1]) + Math.abs(pixels[i + 2] - background[2]);
+      if (distance > far) [far, ink] = [distance, [pixels[i], pixels[i + 1], pixels[i + 2]]];
+    }
+    done({ placeholder: field.placeholder, ink, text, background });
+  };
+  image.src = 'data:image/png;base64,' + png;`;
+
+/** The placeholders of the view's empty fields, read from the screen (INK). */
+async function placeholderInks(s) {
+  const count = await s.exec(`document.activeElement?.blur();
+    let count = 0;
+    for (const field of document.querySelectorAll('main input:placeholder-shown, main textarea:placeholder-shown')) {
+      if (field.placeholder !== '' && field.getClientRects().length > 0) field.dataset.ink = count++;
+    }
+    return count;`);
+  const inks = [];
+  for (let index = 0; index < count; index++) {
+    await s.exec('document.querySelector(\'[data-ink="\' + arguments[0] + \'"]\').scrollIntoView({ block: "center" })', index);
+    inks.push(await s.execAsync(INK, index, await s.cmd('GET', '/screenshot')));
+  }
+  return inks;
+}
+
+/** The contrast ratio of two sRGB colours given as [r, g, b]. */
+function contrast(a, b) {
+  const luminance = (colour) => colour.map((c) => {
+    const v = c / 255;
+    return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+  }).reduce((sum, v, i) => sum + v * [0.2126, 0.7152, 0.0722][i], 0);
+  const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+  return (hi + 0.05) / (lo + 0.05);
+}
+
+const TABLES = { en, uk, ru };
+const ENGINE_PLACEHOLDER = [169, 169, 169];
+const LOOK_WIDTHS = [[1280, 800], [400, 800], [1920, 1080], [360, 480]];
+const WITH_RESULTS = [0, 1, 2, 3, 8, 10]; // Nicknames, Names, Words, NATO, Passwords, Wallet
+const CHECK = 9;
+const RANDOM = 7;
+
+describe('the look of every view', () => {
+  for (const theme of ['light', 'dark']) {
+    for (const lang of LANGS) {
+      test(`${theme}, ${lang}: even card spacing, flush form rows, themed placeholders and colour wells, one look per action, a marked menu entry, a centred column`, () => withProfile(async (profile, driver) => {
+        const now = Date.now();
+        seed(profile, {
+          v: 1,
+          settings: {
+            lang, theme, tab: 'nick',
+            forms: { nick: { mode: 'words' }, nato: { text: 'Qim42' }, morse: { text: 'SOS' }, rand: { mode: 'coin' } },
+          },
+          history: [
+            { id: 'a', ts: now, type: 'nick', values: ['Skyline', 'CubeSky'], note: 'sky, cube' },
+            { id: 'b', ts: now - 1000, type: 'morse', values: ['SOS', '... --- ...'] },
+          ],
+        });
+        const s = await open(driver);
+        const { copy, copyAll, toHistory } = TABLES[lang];
+        const gaps = [];
+        const looks = new Map();
+        const placeholders = [];
+        try {
+          for (const index of WITH_RESULTS) {
+            await goTo(s, index);
+            await generate(s);
+          }
+          for (const [width, height] of LOOK_WIDTHS) {
+            await windowSize(s, width, height);
+            for (let index = 0; index < VIEWS; index++) {
+              await goTo(s, index);
+              if (index === RANDOM) await s.click('main .primary');
+              if (index === CHECK) {
+                await s.exec(`const box = document.querySelector('main .pw-row input');
+                  box.value = 'Qwerty2024!'; box.dispatchEvent(new Event('input'));`);
+                await s.waitFor('document.querySelector("main .report")', BUSY);
+              }
+              const look = await s.exec(LOOK, [copy, copyAll, toHistory]);
+              const where = `${theme}, ${lang}, ${width} px, ${look.title}`;
+              assert.deepEqual(look.ragged, [], `${where}: form rows with empty columns`);
+              gaps.push(...look.cardGaps.map((gap) => ({ gap, index, where })));
+              // Placeholders: unlike the engine's grey, readable, clearly dimmer than typed text.
+              for (const field of width === 1280 ? await placeholderInks(s) : []) {
+                const typed = contrast(field.text, field.background);
+                const hint = contrast(field.ink, field.background);
+                placeholders.push(field.placeholder);
+                assert.ok(field.ink.some((c, i) => Math.abs(c - ENGINE_PLACEHOLDER[i]) > 8), `${where}: "${field.placeholder}" in the engine's grey`);
+                assert.ok(hint >= 3 && hint < typed / 1.5,
+                  `${where}: "${field.placeholder}" in ${field.ink} reads ${hint.toFixed(2)}:1, typed text ${typed.toFixed(2)}:1`);
+              }
+              for (const well of look.colourWells) {
+                assert.ok(well.selects.length > 0 && well.selects.every((h) => Math.abs(h - well.height) < 0.5),
+                  `${where}: a colour well of ${well.height} px beside selects of ${well.selects} px`);
+              }
+              for (const { text, look: seen } of look.looks) {
+                if (!looks.has(text)) looks.set(text, { seen, where });
+                const first = looks.get(text);
+                assert.equal(seen, first.seen, `${where}: "${text}" looks unlike the one in ${first.where}`);
+              }
+              for (const edge of look.edges) assert.ok(Math.abs(edge.off) <= 1, `${where}: "${edge.text}" starts ${edge.off} px in from its row's edge`);
+              if (theme === 'dark') assert.ok(contrast(look.active, look.menu) >= 1.3, `${where}: active entry ${look.active} on ${look.menu}`);
+              if (width > 720) assert.ok(Math.abs(look.beside.left - look.beside.right) <= 1, `${where}: column ${JSON.stringify(look.beside)}`);
+            }
+          }
+        } finally {
+          await s.quit();
+        }
+        assert.ok(placeholders.length >= 5, `placeholders seen: ${placeholders}`);
+        // the actions were seen where they are: Copy and Copy all in several views
+        assert.deepEqual([...looks.keys()].sort(), [copy, copyAll, toHistory].sort());
+        // every card of every view, at every width, has one blank between its
+        // blocks: the cards of NATO, Check, History and Settings were seen
+        assert.deepEqual([...new Set(gaps.map((gap) => gap.index))].sort((a, b) => a - b), [3, 9, 11, 12]);
+        const uneven = gaps.filter((gap) => gap.gap !== gaps[0].gap).map((gap) => `${gap.where}: ${gap.gap} px`);
+        assert.deepEqual(uneven, [], `blanks of ${gaps[0].gap} px in ${gaps[0].where}, but`);
+      }));
+    }
+  }
+});

@@ -286,7 +286,7 @@ export function buildForm(target, fields, onChange = () => {}) {
       el('span', { class: 'field-label', title: field.label }, field.label), control));
   }
   if (checks.childElementCount > 0) form.append(checks);
-  whenResized(form, () => spanWideSelects(form));
+  whenResized(form, () => fitForm(form));
   return /** @type {HTMLDivElement} */ (form);
 }
 
@@ -312,29 +312,94 @@ function whenResized(node, fit) {
 
 // A select shows its chosen option only as far as the select is wide, so a
 // field whose longest option does not fit one column of the form grid spans
-// as many columns as it needs; when even the whole row is too narrow, the
-// select's text is made smaller to fit (down to 12 px).
-function spanWideSelects(form) {
+// as many columns as it needs. The fields are then parted into rows that are
+// as evenly filled as their order allows, and every row ends flush with the
+// form: the columns it leaves empty widen its narrowest fields, a select
+// before other fields and the last before earlier ones. A select still
+// narrower than its longest option gets smaller text (down to 12 px).
+function fitForm(form) {
   const style = getComputedStyle(form);
   const columns = style.gridTemplateColumns.split(' ').map(parseFloat).filter((w) => w > 0);
   if (columns.length === 0) return;
   const gap = parseFloat(style.columnGap) || 0;
-  for (const field of form.children) {
-    const select = field.querySelector('select');
+  const width = (span) => columns.slice(0, span).reduce((sum, w) => sum + w, 0) + gap * (span - 1);
+  const fields = [...form.children].map((node) => {
+    const whole = node.classList.contains('wide') || node.classList.contains('checks');
+    const select = node.querySelector('select');
+    const needs = select ? selectNeeds(select) : null;
+    let span = whole ? columns.length : 1;
+    while (needs && span < columns.length && width(span) < needs.text + needs.edges) span += 1;
+    return { node, whole, select, needs, span };
+  });
+  for (const row of gridRows(fields, columns.length)) fillRow(row, columns.length);
+  for (const { node, whole, select, needs, span } of fields) {
+    const spanned = span > 1 && !whole ? `span ${span}` : '';
+    if (node.style.gridColumn !== spanned) node.style.gridColumn = spanned;
     if (!select) continue;
-    const { text, edges, fontSize } = selectNeeds(select);
-    const need = text + edges;
-    let span = 1;
-    let width = columns[0];
-    if (field.classList.contains('wide')) {
-      span = columns.length;
-      width = style.width === 'auto' ? width : parseFloat(style.width);
-    }
-    while (span < columns.length && width < need) width += gap + columns[span++];
-    const spanned = span > 1 && !field.classList.contains('wide') ? `span ${span}` : '';
-    if (field.style.gridColumn !== spanned) field.style.gridColumn = spanned;
-    const size = need > width ? `${Math.max(12, Math.floor((fontSize * (width - edges)) / text))}px` : '';
+    const room = whole && style.width !== 'auto' ? parseFloat(style.width) : width(span);
+    const { text, edges, fontSize } = needs;
+    const size = text + edges > room ? `${Math.max(12, Math.floor((fontSize * (room - edges)) / text))}px` : '';
     if (select.style.fontSize !== size) select.style.fontSize = size;
+  }
+}
+
+/**
+ * The rows for the fields, in order: a field that takes a whole row has it to
+ * itself; the others break into rows that leave the least room empty, counted
+ * per row and squared, so that two rows each a little short win over a full
+ * row and a lone field (the rows are widened to the full width afterwards).
+ * @template {{whole: boolean, span: number}} T
+ * @param {T[]} fields
+ * @param {number} columns
+ * @returns {T[][]}
+ */
+export function gridRows(fields, columns) {
+  const rows = [];
+  let run = [];
+  for (const field of fields) {
+    if (!field.whole) {
+      run.push(field);
+      continue;
+    }
+    rows.push(...evenRows(run, columns), [field]);
+    run = [];
+  }
+  return [...rows, ...evenRows(run, columns)];
+}
+
+function evenRows(fields, columns) {
+  // cost[i]: the least empty room of the rows of fields i.., and where the first of them ends
+  const cost = fields.map(() => Infinity).concat(0);
+  const end = [];
+  for (let i = fields.length - 1; i >= 0; i--) {
+    let used = 0;
+    for (let j = i; j < fields.length; j++) {
+      used += Math.min(fields[j].span, columns);
+      if (used > columns) break;
+      const total = (columns - used) ** 2 + cost[j + 1];
+      if (total <= cost[i]) [cost[i], end[i]] = [total, j + 1]; // on a tie, the fuller first row
+    }
+  }
+  const rows = [];
+  for (let i = 0; i < fields.length; i = end[i]) rows.push(fields.slice(i, end[i]));
+  return rows;
+}
+
+/**
+ * Widens the fields of a row until it fills all columns: one column at a time
+ * to the narrowest field, a select before other fields, the last before
+ * earlier ones.
+ * @param {Array<{select?: unknown, span: number}>} row
+ * @param {number} columns
+ */
+export function fillRow(row, columns) {
+  let free = columns - row.reduce((sum, field) => sum + field.span, 0);
+  for (; free > 0; free -= 1) {
+    let pick = row[0];
+    for (const field of row.slice(1)) {
+      if (field.span < pick.span || (field.span === pick.span && (Boolean(field.select) || !pick.select))) pick = field;
+    }
+    pick.span += 1;
   }
 }
 
@@ -610,7 +675,7 @@ export function resultList(items, nato = false, onPick = undefined) {
 export function copyAllRow(values) {
   const text = values.join('\n');
   return el('div', { class: 'row end' },
-    el('button', { type: 'button', class: 'small copy-all', onclick: () => copyText(text) }, msg('copyAll')));
+    el('button', { type: 'button', class: 'ghost copy-all', onclick: () => copyText(text) }, msg('copyAll')));
 }
 
 function resultCard(item, nato, onPick) {
@@ -641,8 +706,8 @@ function resultCard(item, nato, onPick) {
       hasBits ? strengthBadge(item.bits) : null,
       item.note ? el('span', { class: 'reads-as', title: msg('readsAsCyr') }, `${msg('cyrShort')}: ${item.note}`) : null),
     el('div', { class: 'result-actions' },
-      nato ? el('button', { type: 'button', class: 'small', title: msg('natoSpell'), onclick: toggleNato }, 'NATO') : null,
-      hasBits ? el('button', { type: 'button', class: 'small', title: msg('tab_check'), onclick: toCheck }, '🛡') : null,
-      el('button', { type: 'button', class: 'small', onclick: () => copyText(item.value) }, msg('copy')))));
+      nato ? el('button', { type: 'button', class: 'ghost', title: msg('natoSpell'), onclick: toggleNato }, 'NATO') : null,
+      hasBits ? el('button', { type: 'button', class: 'ghost', title: msg('tab_check'), onclick: toCheck }, '🛡') : null,
+      el('button', { type: 'button', class: 'ghost', onclick: () => copyText(item.value) }, msg('copy')))));
   return card;
 }

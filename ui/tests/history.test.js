@@ -4,6 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 vi.mock('../src/host/store.js', () => ({ load: vi.fn() }));
 vi.mock('../src/host/opener.js', () => ({ openUrl: vi.fn(async () => {}) }));
 
+import { setLanguage } from '../src/messages.js';
 import { record } from '../src/state.js';
 import { render } from '../src/shell.js';
 import { SHOWN_ENTRIES, shownEntries } from '../src/views/history.js';
@@ -193,6 +194,17 @@ describe('an entry card', () => {
     expect(record.history).toEqual([]);
     expect(main().querySelector('.history').textContent).toBe('History is empty.');
     expect(count()).toBe('0');
+  });
+
+  it.each([
+    ['en', 'Total: 1,234'],
+    ['uk', 'Усього: 1\u00a0234'],
+    ['ru', 'Всего: 1\u00a0234'],
+  ])('%s: the count of the whole history says what it counts', (lang, text) => {
+    setLanguage(lang);
+    record.settings.lang = lang;
+    show(entries(1234));
+    expect(main().querySelector('.history-controls .history-total').textContent).toBe(text);
   });
 });
 

@@ -9,6 +9,7 @@ import {
   formatNumber, linkButtons, natoLine, resultList, scriptField, scriptHint, setChildren, strengthBadge, strengthLevel, toast,
   toItems,
 } from '../src/kit.js';
+import { fillRow, gridRows } from '../src/kit.js';
 import { setLanguage } from '../src/messages.js';
 import { freshRecord } from '../src/record.js';
 import { openUrl } from '../src/host/opener.js';
@@ -201,6 +202,36 @@ describe('buildForm', () => {
     await vi.advanceTimersByTimeAsync(300);
     expect(store.set).toHaveBeenCalledWith('data', expect.objectContaining({ settings: expect.anything() }));
     expect(store.set.mock.calls.at(-1)[1].settings.forms.word.length).toBe(9);
+  });
+});
+
+describe('form rows', () => {
+  // A field as the form fitting sees it: its least span (the digit in its
+  // name; all columns for `wide`), a select (`s…`) or not, a whole row or not.
+  const field = (name, columns) => ({
+    name, span: name === 'wide' ? columns : Number(name.match(/\d+/)?.[0] ?? 1), select: name.startsWith('s') || null,
+    whole: name === 'wide',
+  });
+  // Rows of fields after filling, each field written as name=span.
+  const filled = (names, columns) => gridRows(names.map((name) => field(name, columns)), columns).map((row) => {
+    fillRow(row, columns);
+    return row.map((f) => `${f.name}=${f.span}`).join(' ');
+  });
+
+  it.each([
+    ['a row with room widens its select before text fields, then its narrowest field', ['t', 's', 't', 's2', 'n'], 4,
+      ['t=1 s=2 t=1', 's2=2 n=2']],
+    ['a field too wide for the rest of a row starts the next one, and both rows end flush', ['n', 'n', 's', 's2', 's2'], 4,
+      ['n=1 n=1 s=2', 's2=2 s2=2']],
+    ['the last of equal fields takes the column left over', ['n', 'n', 'n'], 4, ['n=1 n=1 n=2']],
+    ['rows part evenly rather than leave a lone field', ['s', 's2', 'n', 'n'], 4, ['s=2 s2=2', 'n=2 n=2']],
+    ['five in four columns part three and two', ['n', 'n', 'n', 'n', 'n'], 4, ['n=1 n=1 n=2', 'n=2 n=2']],
+    ['a lone field before a whole row, and after it, fills its row', ['s', 'wide', 'n'], 4, ['s=4', 'wide=4', 'n=4']],
+    ['two columns: a lone field between whole-row selects spans both', ['n', 'n', 's2', 's', 's2'], 2,
+      ['n=1 n=1', 's2=2', 's=2', 's2=2']],
+    ['one column changes nothing', ['s', 'n'], 1, ['s=1', 'n=1']],
+  ])('%s', (_, names, columns, rows) => {
+    expect(filled(names, columns)).toEqual(rows);
   });
 });
 

@@ -145,7 +145,7 @@ export function historyView() {
   let type = 'all';
   let search = '';
 
-  const count = el('span', { class: 'muted history-count' });
+  const count = el('b', { class: 'history-count' });
   const list = el('div', { class: 'history' });
   // One listener for every chip of the list: a chip copies its own value.
   list.addEventListener('click', (event) => {
@@ -222,7 +222,8 @@ export function historyView() {
   draw();
   return [
     statsCard(),
-    el('div', { class: 'row history-controls' }, filter, box, count, clear),
+    el('div', { class: 'row history-controls' }, filter, box,
+      el('span', { class: 'muted history-total' }, `${msg('statTotal')}: `, count), clear),
     list,
   ];
 }

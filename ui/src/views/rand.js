@@ -2,7 +2,7 @@
 // a list. Every draw takes the web view's secure random source through
 // `uniform`; the core is not involved.
 
-import { addHistory, buildForm, copyText, countGeneration, el, primaryButton } from '../kit.js';
+import { addHistory, buildForm, copyAllRow, countGeneration, el, primaryButton } from '../kit.js';
 import { msg } from '../messages.js';
 import { record } from '../state.js';
 
@@ -233,8 +233,7 @@ export function randView() {
     const { values, drawing } = result;
     countGeneration('rand', values.length);
     addHistory('rand', values, msg(`rm_${form.mode}`));
-    output.replaceChildren(...drawing, el('div', { class: 'row' },
-      el('button', { type: 'button', class: 'ghost copy-all', onclick: () => copyText(values.join('\n')) }, msg('copyAll'))));
+    output.replaceChildren(...drawing, copyAllRow(values));
   };
   const button = primaryButton(buttonLabel(form), press);
 

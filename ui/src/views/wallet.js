@@ -33,7 +33,7 @@ export function walletResult(result, onClear) {
   const secret = el('div', {
     class: 'secret blurred', title: msg('clickReveal'), role: 'button', tabindex: 0,
   }, phrase
-    ? el('ol', { class: 'phrase-words' }, result.value.split(' ').map((word) => el('li', null, word)))
+    ? el('ol', { class: 'phrase-words', role: 'list' }, result.value.split(' ').map((word) => el('li', null, word)))
     : el('code', { class: 'value break' }, result.value));
   const toggle = () => secret.classList.toggle('blurred');
   secret.addEventListener('click', toggle);
@@ -45,8 +45,8 @@ export function walletResult(result, onClear) {
   return [
     secret,
     el('div', { class: 'row' },
-      el('button', { type: 'button', onclick: () => copyText(result.value) }, msg('copy')),
-      el('button', { type: 'button', onclick: onClear }, msg('clear'))),
+      el('button', { type: 'button', class: 'ghost', onclick: () => copyText(result.value) }, msg('copy')),
+      el('button', { type: 'button', class: 'ghost', onclick: onClear }, msg('clear'))),
     el('details', { class: 'technical' },
       el('summary', null, msg('technical')),
       el('p', null, el('b', null, `${msg('entropy')} (${result.bits} bit): `), el('code', { class: 'break' }, result.entropy)),
