@@ -108,14 +108,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint64_t seed = in.seed();
   qim::BrandOptions options = qim::fuzz::small_options(in, 100);
   const std::uint8_t variation = in.byte();
-  options.keywords = in.text(48);
+  // Five keywords of many spellings make a list of thousands of blends, each
+  // list costing a good part of a second under the sanitizers: the keywords
+  // are kept short, and the input makes three lists.
+  options.keywords = in.text(32);
   const std::vector<std::string> latin = qim::read_keywords(options).latin;
 
   qim::SeededRandom source(seed);
   CountingRandom counted(source);
   const std::vector<std::string> list = qim::blend_list(counted, latin);
   expect(counted.u64 == list.size() && counted.u32 == 0, "one 64-bit draw per blend");
-  expect(list_of(seed, latin) == list, "the same seed gives the same blends");
 
   const std::vector<std::string> keywords = plain_keywords(latin);
   expect(keywords.empty() <= list.empty(), "no keyword gives no blend");
@@ -125,15 +127,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_blend(name, keywords);
   }
 
-  // A repeated keyword, or one past the fifth, is ignored.
+  // The same seed gives the same list, also with a keyword repeated or one
+  // past the fifth, which are ignored.
   std::vector<std::string> more = latin;
-  if (variation % 2 == 0 && !latin.empty()) more.push_back(latin[variation % latin.size()]);
-  if (variation % 2 == 1 && keywords.size() == 5) more.push_back("Quokka");
-  if (more.size() != latin.size()) expect(list_of(seed, more) == list, "repeated and extra keywords change nothing");
+  if (keywords.size() == 5 && variation % 2 == 1) more.push_back("Quokka");
+  else if (!latin.empty()) more.push_back(latin[variation % latin.size()]);
+  expect(list_of(seed, more) == list, "the same seed gives the same blends, whatever keywords are ignored");
 
   // Blend-only mode: the accepted blends from the front of the list.
   options.words = 0;
-  const std::vector<std::string> names = qim::fuzz::check_generator(options, seed);
+  qim::SeededRandom rng(seed);
+  const std::vector<std::string> names = qim::make_brands(options, rng);
+  qim::fuzz::check_names(names, options);
   if (!list.empty()) {
     std::vector<std::string> front;
     for (const std::string& name : list)

@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint32_t known = (std::uint32_t{in.byte()} << 8 | in.byte()) % 50'000;
   expect_chao1(qim::chao1_estimate(known, seen, f1, f2), known, seen, f1, f2, "Chao1 with the cap");
 
-  options.keywords = in.text(48);
+  options.keywords = in.text(32);
   const qim::BrandKeywords keywords = qim::read_keywords(options);
 
   // The blends as the estimate keeps them.

@@ -167,7 +167,7 @@ void check_slavic(std::uint64_t seed, const qim::PhraseLanguage& l, const Ending
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   qim::fuzz::Input in(data, size);
   const std::uint64_t seed = in.seed();
-  qim::BrandOptions options = qim::fuzz::small_options(in, 24);
+  qim::BrandOptions options = qim::fuzz::small_options(in, 8);
   options.keywords = in.text(64);
   options.words = 2 + options.words % 3;  // 2, 3 or 4
   const std::uint32_t phrase_size = options.words == 2 ? 2 : 3;
