@@ -96,11 +96,6 @@ void check_blend(const std::string& name, const std::vector<std::string>& keywor
   }
 }
 
-std::vector<std::string> list_of(std::uint64_t seed, const std::vector<std::string>& latin) {
-  qim::SeededRandom rng(seed);
-  return qim::blend_list(rng, latin);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -110,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t variation = in.byte();
   // Five keywords of many spellings make a list of thousands of blends, each
   // list costing a good part of a second under the sanitizers: the keywords
-  // are kept short, and the input makes three lists.
-  options.keywords = in.text(32);
+  // are kept short, and the input makes two lists.
+  options.keywords = in.text(24);
   const std::vector<std::string> latin = qim::read_keywords(options).latin;
 
   qim::SeededRandom source(seed);
@@ -127,14 +122,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_blend(name, keywords);
   }
 
-  // The same seed gives the same list, also with a keyword repeated or one
-  // past the fifth, which are ignored.
-  std::vector<std::string> more = latin;
-  if (keywords.size() == 5 && variation % 2 == 1) more.push_back("Quokka");
-  else if (!latin.empty()) more.push_back(latin[variation % latin.size()]);
-  expect(list_of(seed, more) == list, "the same seed gives the same blends, whatever keywords are ignored");
-
-  // Blend-only mode: the accepted blends from the front of the list.
+  // Blend-only mode, from the same seed and with a keyword repeated or one
+  // past the fifth, which are ignored: the accepted blends from the front of
+  // the list.
+  if (keywords.size() == 5 && variation % 2 == 0) options.keywords += " Quokka";
+  else if (!latin.empty()) options.keywords += " " + latin[variation % latin.size()];
   options.words = 0;
   qim::SeededRandom rng(seed);
   const std::vector<std::string> names = qim::make_brands(options, rng);

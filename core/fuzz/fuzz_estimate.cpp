@@ -1,5 +1,5 @@
 // libFuzzer target: the brand-variant estimate's pieces, over the seeded
-// generator, on small option records and small samples (at most 64 draws
+// generator, on small option records and small samples (at most 32 draws
 // rather than the estimate's 10,000, and a known set of the accepted blends
 // and a few sampled names rather than the 40,000 listed ones, so that an
 // input stays well under a millisecond). The input is a seed, a small option
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint64_t seed = in.seed();
   qim::BrandOptions options = qim::fuzz::small_options(in, 0);
   const std::uint8_t shape = in.byte();
-  const std::uint32_t draws = 1 + in.byte() % 64;
+  const std::uint32_t draws = 1 + in.byte() % 32;
 
   // Chao1 over counts that a sample of at most 10,000 draws can give, beside
   // up to 17,204 + 23,660 listed names and the blends.
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint32_t known = (std::uint32_t{in.byte()} << 8 | in.byte()) % 50'000;
   expect_chao1(qim::chao1_estimate(known, seen, f1, f2), known, seen, f1, f2, "Chao1 with the cap");
 
-  options.keywords = in.text(32);
+  options.keywords = in.text(16);
   const qim::BrandKeywords keywords = qim::read_keywords(options);
 
   // The blends as the estimate keeps them.

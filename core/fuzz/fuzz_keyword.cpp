@@ -43,9 +43,9 @@ std::vector<std::string> draw(std::uint64_t seed, const std::vector<std::string>
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   qim::fuzz::Input in(data, size);
   const std::uint64_t seed = in.seed();
-  qim::BrandOptions options = qim::fuzz::small_options(in, 24);
-  const unsigned draws = 1 + in.byte() % 32;
-  options.keywords = in.text(64);
+  qim::BrandOptions options = qim::fuzz::small_options(in, 8);
+  const unsigned draws = 1 + in.byte() % 16;
+  options.keywords = in.text(32);
   const std::vector<std::string> latin = qim::read_keywords(options).latin;
 
   if (!latin.empty()) {

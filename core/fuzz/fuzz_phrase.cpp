@@ -168,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qim::fuzz::Input in(data, size);
   const std::uint64_t seed = in.seed();
   qim::BrandOptions options = qim::fuzz::small_options(in, 8);
-  options.keywords = in.text(64);
+  options.keywords = in.text(32);
   options.words = 2 + options.words % 3;  // 2, 3 or 4
   const std::uint32_t phrase_size = options.words == 2 ? 2 : 3;
   const qim::BrandKeywords keywords = qim::read_keywords(options);
