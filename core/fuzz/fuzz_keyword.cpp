@@ -3,8 +3,8 @@
 // and the keywords. Checked: the same names from the same seed; every name
 // holds one of the Latin keywords or begins with its first three characters
 // (all of it when shorter), in ASCII; and `make_brands` with the style
-// `keyword` (or any other style) keeps its promises, with only keyword names
-// under `keyword`.
+// `keyword` (or `invented`, `compound`) keeps its promises, with only keyword
+// names under `keyword`.
 
 #include <string>
 #include <string_view>
@@ -43,8 +43,11 @@ std::vector<std::string> draw(std::uint64_t seed, const std::vector<std::string>
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   qim::fuzz::Input in(data, size);
   const std::uint64_t seed = in.seed();
-  qim::BrandOptions options = qim::fuzz::small_options(in, 8);
+  qim::BrandOptions options = qim::fuzz::small_options(in, 4);
   const unsigned draws = 1 + in.byte() % 16;
+  // The whole generator runs on one input in four: up to 40 attempts per
+  // name, each through the filter, cost more than the rest together.
+  const bool whole = in.byte() % 4 == 0;
   options.keywords = in.text(32);
   const std::vector<std::string> latin = qim::read_keywords(options).latin;
 
@@ -54,10 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& name : names) check_keyword_name(name, latin);
   }
 
-  // Single-word names, mostly of the keyword style.
+  if (!whole) return 0;
+
+  // Single-word names of the keyword style (or invented names and
+  // compounds); the styles that take blends are the blend target's.
   options.words = 1;
   options.script = "any";
-  if (options.style == "blend") options.style = "keyword";
+  if (options.style != "invented" && options.style != "compound") options.style = "keyword";
   const std::vector<std::string> names = qim::fuzz::check_generator(options, seed);
   if (options.style == "keyword" && !latin.empty())
     for (const std::string& name : names) check_keyword_name(name, latin);

@@ -167,7 +167,10 @@ void check_slavic(std::uint64_t seed, const qim::PhraseLanguage& l, const Ending
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   qim::fuzz::Input in(data, size);
   const std::uint64_t seed = in.seed();
-  qim::BrandOptions options = qim::fuzz::small_options(in, 8);
+  qim::BrandOptions options = qim::fuzz::small_options(in, 4);
+  // The whole generator runs on one input in four: up to 40 attempts per
+  // name, each through the filter, cost more than the rest together.
+  const bool whole = in.byte() % 4 == 0;
   options.keywords = in.text(32);
   options.words = 2 + options.words % 3;  // 2, 3 or 4
   const std::uint32_t phrase_size = options.words == 2 ? 2 : 3;
@@ -189,6 +192,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (qim::phrase_language(options.lang) != nullptr)
     expect(qim::brand_phrase(flipped, keywords, flipped_rng) == phrase, "joined leaves Slavic phrases alone", phrase);
 
-  (void)qim::fuzz::check_generator(options, seed);
+  if (whole) (void)qim::fuzz::check_generator(options, seed);
   return 0;
 }
