@@ -39,8 +39,8 @@ class KnownNames {
   // Adds a name that accept_brand has accepted already.
   void add_accepted(std::string_view name) { set_.insert(lower_form(name)); }
   void reserve(std::size_t names) { set_.reserve(names); }
-  bool contains(const std::string& lower) const { return set_.count(lower) != 0; }
   std::uint32_t size() const { return static_cast<std::uint32_t>(set_.size()); }
+  const std::unordered_set<std::string>& names() const { return set_; }
 
  private:
   const BrandOptions& options_;
@@ -73,42 +73,6 @@ void list_compounds(KnownNames& known) {
     for (std::string_view adjective : english_adjectives) offer(adjective, noun);
     for (std::string_view word : brand_words) offer(noun, word);
   }
-}
-
-enum class Sample { none, phrases, lookalikes, keyword_names };
-
-// Draws the sample and counts the names by lower-case form, leaving out names
-// that are refused or already known. Draws are tallied by their exact text
-// first, so each different text is tested and lower-cased only once.
-BrandEstimate sample_estimate(Sample kind, const BrandOptions& options, const BrandKeywords& keywords,
-                              const KnownNames& known, RandomSource& rng) {
-  std::unordered_map<std::string, std::uint32_t> drawn;
-  for (std::uint32_t i = 0; i < estimate_draws; ++i) {
-    std::string candidate = kind == Sample::keyword_names ? keyword_name(rng, keywords.latin)
-                            : kind == Sample::lookalikes  ? lookalike_name(rng)
-                                                          : brand_phrase(options, keywords, rng);
-    ++drawn[std::move(candidate)];
-  }
-  std::unordered_map<std::string, std::uint32_t> counts;
-  for (const auto& [text, times] : drawn) {
-    if (!accept_brand(text, options)) continue;
-    std::string lower = lower_form(text);
-    if (!known.contains(lower)) counts[std::move(lower)] += times;
-  }
-  std::uint32_t f1 = 0, f2 = 0;
-  for (const auto& [name, n] : counts) {
-    if (n == 1) ++f1;
-    if (n == 2) ++f2;
-  }
-  return chao1_estimate(known.size(), static_cast<std::uint32_t>(counts.size()), f1, f2);
-}
-
-BrandEstimate blend_only_estimate(const std::vector<std::string>& kept) {
-  std::unordered_set<std::string> sounds;
-  for (const std::string& blend : kept) sounds.insert(sound_key(blend));
-  const auto count = static_cast<std::uint32_t>(kept.size());
-  return {std::min(count, estimate_cap), static_cast<std::uint32_t>(std::min<std::size_t>(sounds.size(), estimate_cap)),
-          true, count > estimate_cap};
 }
 
 bool is_soft_c_next(char c) { return c == 'e' || c == 'i' || c == 'y'; }
@@ -148,6 +112,40 @@ BrandEstimate chao1_estimate(std::uint32_t known, std::uint32_t seen, std::uint3
   return {std::min(estimate, estimate_cap), 0, false, estimate > estimate_cap};
 }
 
+BrandEstimate sample_estimate(BrandSample kind, const BrandOptions& options, const BrandKeywords& keywords,
+                              const std::unordered_set<std::string>& known, RandomSource& rng,
+                              std::uint32_t draws) {
+  // Draws are tallied by their exact text first, so each different text is
+  // tested and lower-cased only once.
+  std::unordered_map<std::string, std::uint32_t> drawn;
+  for (std::uint32_t i = 0; i < draws; ++i) {
+    std::string candidate = kind == BrandSample::keyword_names ? keyword_name(rng, keywords.latin)
+                            : kind == BrandSample::lookalikes  ? lookalike_name(rng)
+                                                               : brand_phrase(options, keywords, rng);
+    ++drawn[std::move(candidate)];
+  }
+  std::unordered_map<std::string, std::uint32_t> counts;
+  for (const auto& [text, times] : drawn) {
+    if (!accept_brand(text, options)) continue;
+    std::string lower = lower_form(text);
+    if (known.count(lower) == 0) counts[std::move(lower)] += times;
+  }
+  std::uint32_t f1 = 0, f2 = 0;
+  for (const auto& [name, n] : counts) {
+    if (n == 1) ++f1;
+    if (n == 2) ++f2;
+  }
+  return chao1_estimate(static_cast<std::uint32_t>(known.size()), static_cast<std::uint32_t>(counts.size()), f1, f2);
+}
+
+BrandEstimate blend_only_estimate(std::span<const std::string> kept) {
+  std::unordered_set<std::string> sounds;
+  for (const std::string& blend : kept) sounds.insert(sound_key(blend));
+  const auto count = static_cast<std::uint32_t>(kept.size());
+  return {std::min(count, estimate_cap), static_cast<std::uint32_t>(std::min<std::size_t>(sounds.size(), estimate_cap)),
+          true, count > estimate_cap};
+}
+
 BrandEstimate estimate_brand_options(const BrandOptions& options) {
   SeededRandom rng(1);
   const BrandKeywords keywords = read_keywords(options);
@@ -162,23 +160,23 @@ BrandEstimate estimate_brand_options(const BrandOptions& options) {
   for (const std::string& blend : kept) known.add_accepted(blend);
 
   const bool has_keywords = !keywords.latin.empty();
-  Sample sample = Sample::none;
+  BrandSample sample = BrandSample::none;
   if (options.words >= 2) {
-    sample = Sample::phrases;
+    sample = BrandSample::phrases;
   } else if (options.words == 1 && options.script == "cyr_look") {
-    sample = Sample::lookalikes;
+    sample = BrandSample::lookalikes;
   } else if (has_keywords && options.style == "keyword") {
-    sample = Sample::keyword_names;
+    sample = BrandSample::keyword_names;
   } else {
     known.reserve(kept.size() + syllable_starts.size() * (syllable_middles.size() + 1) * syllable_endings.size() +
                   english_nouns.size() * (brand_prefixes.size() + english_adjectives.size() + brand_words.size()));
     if (options.style != "compound") list_invented(known);
     if (options.style != "invented") list_compounds(known);
-    if (has_keywords && options.style != "invented" && options.style != "compound") sample = Sample::keyword_names;
+    if (has_keywords && options.style != "invented" && options.style != "compound") sample = BrandSample::keyword_names;
   }
 
-  if (sample == Sample::none) return {std::min(known.size(), estimate_cap), 0, true, known.size() > estimate_cap};
-  return sample_estimate(sample, options, keywords, known, rng);
+  if (sample == BrandSample::none) return {std::min(known.size(), estimate_cap), 0, true, known.size() > estimate_cap};
+  return sample_estimate(sample, options, keywords, known.names(), rng);
 }
 
 std::string estimate_brands(std::string_view options_json) {

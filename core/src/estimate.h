@@ -5,8 +5,10 @@
 // phrases, look-alike names).
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "brand.h"
 
@@ -36,6 +38,22 @@ inline constexpr std::uint32_t estimate_draws = 10'000;
 // twice (f2). Capped at estimate_cap with `more` set above it.
 [[nodiscard]] BrandEstimate chao1_estimate(std::uint32_t known, std::uint32_t seen, std::uint32_t f1,
                                            std::uint32_t f2);
+
+// What the estimate samples where the names cannot be listed.
+enum class BrandSample { none, phrases, lookalikes, keyword_names };
+
+// Draws `draws` candidates of `kind` (a phrase by `options`, a look-alike
+// name, or a keyword name; keyword names need a Latin keyword) and counts
+// the accepted ones by lower-case form, leaving out the `known` forms; the
+// answer is the Chao1 estimate over |known| and those counts.
+[[nodiscard]] BrandEstimate sample_estimate(BrandSample kind, const BrandOptions& options,
+                                            const BrandKeywords& keywords,
+                                            const std::unordered_set<std::string>& known, RandomSource& rng,
+                                            std::uint32_t draws = estimate_draws);
+
+// The answer in blend-only mode: the accepted blends counted, with how many
+// different sounds they make.
+[[nodiscard]] BrandEstimate blend_only_estimate(std::span<const std::string> kept);
 
 // The estimate for read options, drawing only from a fresh seeded generator,
 // so equal options always give equal answers.
