@@ -611,7 +611,11 @@ export function chipGrid(items, links = 'google') {
 }
 
 // Whether a chip's name and buttons do not fit on one line (measured from
-// the parts' own widths, so that it answers the same in either layout).
+// the parts' own widths, so that it answers the same in either layout). A
+// chip that fits within a pixel counts as crowded: the engine lays out in
+// fractions of a pixel that these sums may round the other way, and a chip
+// whose buttons wrapped on their own in a grid that did not stack would
+// stand out from its neighbours.
 function crowded(chip) {
   const links = chip.querySelector('.chip-links');
   if (!links) return false;
@@ -622,7 +626,7 @@ function crowded(chip) {
   const buttons = [...links.children].map((button) => button.getBoundingClientRect().width);
   const linksGap = parseFloat(getComputedStyle(links).columnGap) || 0;
   widths.push(buttons.reduce((sum, w) => sum + w, 0) + linksGap * Math.max(0, buttons.length - 1));
-  return widths.reduce((sum, w) => sum + w, 0) + gap * (widths.length - 1) > room + 0.5;
+  return widths.reduce((sum, w) => sum + w, 0) + gap * (widths.length - 1) > room - 1;
 }
 
 function chip(item, links) {
