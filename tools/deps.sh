@@ -3,7 +3,8 @@
 # packages below (only those missing), a Node recent enough for the page's
 # tools, and the page's npm packages from the committed lock file. Safe to
 # run again; it does nothing when all is there. As a user other than root it
-# uses sudo, or names the missing packages and stops.
+# uses sudo (asking for the password only at a terminal), or names the missing
+# packages with the command that installs them and stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,18 +37,32 @@ done
 # brings its own Node to run on until then.
 if ! command -v npm >/dev/null 2>&1; then missing+=(npm); fi
 
+# Who installs the packages: root itself; sudo, when it may without a
+# password or, at a terminal, when it will ask for one; otherwise nobody here.
+# (`sudo -n -v` says "a password is required" to a user sudo would let in and
+# refuses one it would not: only the former is worth a password prompt.)
+installer() {
+  if [ "$(id -u)" -eq 0 ]; then echo root
+  elif ! command -v sudo >/dev/null 2>&1; then echo none
+  elif sudo -n true 2>/dev/null; then echo sudo
+  elif [ -t 0 ] && [[ "$(LC_ALL=C sudo -n -v 2>&1)" == *"password is required"* ]]; then echo password
+  else echo none
+  fi
+}
+
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
-  if [ "$(id -u)" -ne 0 ]; then
-    if command -v sudo >/dev/null 2>&1 && { [ -t 0 ] || sudo -n true 2>/dev/null; }; then
+  case "$(installer)" in
+    sudo) sudo="sudo" ;;
+    password)
       sudo="sudo"
-    else
+      echo "deps: installing Debian packages needs root: sudo will ask for your password" ;;
+    none)
       echo "deps: these Debian packages are missing: ${missing[*]}" >&2
       echo "deps: install them as root, then run this again:" >&2
       echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
-      exit 1
-    fi
-  fi
+      exit 1 ;;
+  esac
   echo "deps: installing ${missing[*]}"
   $sudo apt-get update -q
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
