@@ -23,8 +23,11 @@ packages=(
 
 # The page's tools run on the Node their lock file allows; when the machine's
 # own is missing or older, a current LTS Node from the npm registry's "node"
-# package goes into build/node (the Makefile puts build/node/bin first on PATH).
+# package goes into build/node with an npm of its time (Debian's older npm
+# warns of deprecations on it), and the Makefile puts build/node/bin first on
+# PATH.
 node_version=24.21.0
+npm_version=11.21.3
 node_dir=build/node
 export PATH="$PWD/$node_dir/bin:$PATH"
 node_fits() { command -v node >/dev/null 2>&1 && node tools/node-engines.mjs >/dev/null 2>&1; }
@@ -68,14 +71,22 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-if ! node_fits; then
-  wanted="$(node tools/node-engines.mjs 2>/dev/null || true)"
-  echo "deps: Node $(node --version 2>/dev/null || echo '(none)') is older than the page's tools allow" \
-       "(${wanted:-20.19.0} or newer); installing Node $node_version into $node_dir"
+# An earlier build/node without its own npm is installed afresh.
+if ! node_fits || { [ -e "$node_dir/bin/node" ] && [ ! -e "$node_dir/bin/npm" ]; }; then
+  if node_fits; then
+    echo "deps: $node_dir has no npm of its own; installing Node $node_version with npm $npm_version into $node_dir"
+  else
+    wanted="$(node tools/node-engines.mjs 2>/dev/null || true)"
+    echo "deps: Node $(node --version 2>/dev/null || echo '(none)') is older than the page's tools allow" \
+         "(${wanted:-20.19.0} or newer); installing Node $node_version with npm $npm_version into $node_dir"
+  fi
   rm -rf "$node_dir"
   mkdir -p "$node_dir/bin"
-  npm install --prefix "$node_dir" --no-save --no-package-lock --no-audit --no-fund "node@$node_version"
+  npm install --prefix "$node_dir" --no-save --no-package-lock --no-audit --no-fund --loglevel=error \
+    "node@$node_version" "npm@$npm_version"
   ln -sf ../node_modules/node/bin/node "$node_dir/bin/node"
+  ln -sf ../node_modules/npm/bin/npm-cli.js "$node_dir/bin/npm"
+  ln -sf ../node_modules/npm/bin/npx-cli.js "$node_dir/bin/npx"
   hash -r
   if ! node_fits; then
     echo "deps: error: $node_dir/bin/node ($(node --version 2>/dev/null)) still does not satisfy the lock file" >&2
