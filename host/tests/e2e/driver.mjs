@@ -30,6 +30,25 @@ function freePort() {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+/**
+ * How long any wait of the end-to-end tests may last before it counts as a
+ * failure, in milliseconds. Every wait is for a condition, so a generous limit
+ * costs nothing when the condition comes; it only has to outlast a slow
+ * machine. `QIM_E2E_WAIT` (seconds) sets it; by default it is 60 s on four or
+ * more processors, longer on fewer (120 s on two) and longer again while the
+ * load is above the processor count.
+ */
+export const WAIT_MS = waitLimit(process.env.QIM_E2E_WAIT, os.availableParallelism(), os.loadavg()[0]);
+
+function waitLimit(setting, processors, load) {
+  if (setting !== undefined && setting !== '') {
+    const seconds = Number(setting);
+    if (!(seconds > 0)) throw new Error(`QIM_E2E_WAIT must be a number of seconds above 0, not "${setting}"`);
+    return seconds * 1000;
+  }
+  return Math.round(60_000 * Math.max(1, 4 / processors) * Math.min(4, Math.max(1, load / processors)));
+}
+
 /** A temporary HOME with XDG folders; `paths` names the host's own files. */
 export function makeProfile() {
   const home = mkdtempSync(path.join(os.tmpdir(), 'qim-e2e-'));
@@ -77,16 +96,14 @@ export class Driver {
     let stderr = '';
     proc.stderr.on('data', (d) => (stderr += d));
     const d = new Driver(port, proc, () => stderr);
-    for (let i = 0; i < 100; i++) {
-      try {
-        await d.request('GET', '/status');
-        return d;
-      } catch {
-        await sleep(50);
-      }
+    const answers = () => d.request('GET', '/status').then(() => true, () => false);
+    try {
+      await eventually(answers, 'WebKitWebDriver to start');
+    } catch (error) {
+      proc.kill();
+      throw new Error(`${error.message}: ${stderr}`);
     }
-    proc.kill();
-    throw new Error('WebKitWebDriver did not start: ' + stderr);
+    return d;
   }
 
   constructor(port, proc, stderr) {
@@ -156,7 +173,7 @@ export class Session {
       args,
     );
   }
-  async waitFor(expression, timeoutMs = 10000) {
+  async waitFor(expression, timeoutMs = WAIT_MS) {
     const end = Date.now() + timeoutMs;
     for (;;) {
       try {
@@ -191,7 +208,7 @@ export class Session {
   async quit() {
     try {
       await this.cmd('DELETE', '/window');
-      if (this.pid) await eventually(() => ended(this.pid), 'the application ends', 15000);
+      if (this.pid) await eventually(() => ended(this.pid), 'the application ends');
     } catch {
       // gone already, or it did not end: the session's end stops it
     }
@@ -204,7 +221,7 @@ export class Session {
 }
 
 /** Waits until `check` answers true (polling), or fails after the timeout. */
-export async function eventually(check, what, timeoutMs = 5000) {
+export async function eventually(check, what, timeoutMs = WAIT_MS) {
   const end = Date.now() + timeoutMs;
   for (;;) {
     if (await check()) return;
