@@ -38,15 +38,19 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
  * more processors, longer on fewer (120 s on two) and longer again while the
  * load is above the processor count.
  */
-export const WAIT_MS = waitLimit(process.env.QIM_E2E_WAIT, os.availableParallelism(), os.loadavg()[0]);
+export const WAIT_MS = waitLimit(process.env.QIM_E2E_WAIT);
 
-function waitLimit(setting, processors, load) {
+function waitLimit(setting) {
   if (setting !== undefined && setting !== '') {
     const seconds = Number(setting);
     if (!(seconds > 0)) throw new Error(`QIM_E2E_WAIT must be a number of seconds above 0, not "${setting}"`);
     return seconds * 1000;
   }
-  return Math.round(60_000 * Math.max(1, 4 / processors) * Math.min(4, Math.max(1, load / processors)));
+  // The processors this process may use (fewer when pinned), and the load of
+  // the whole machine per processor it has.
+  const few = Math.max(1, 4 / os.availableParallelism());
+  const busy = Math.min(4, Math.max(1, os.loadavg()[0] / os.cpus().length));
+  return Math.round(60_000 * few * busy);
 }
 
 /** A temporary HOME with XDG folders; `paths` names the host's own files. */
@@ -173,17 +177,9 @@ export class Session {
       args,
     );
   }
-  async waitFor(expression, timeoutMs = WAIT_MS) {
-    const end = Date.now() + timeoutMs;
-    for (;;) {
-      try {
-        if (await this.exec(`return !!(${expression})`)) return;
-      } catch {
-        // the page may still be loading
-      }
-      if (Date.now() > end) throw new Error('timed out waiting for ' + expression);
-      await sleep(50);
-    }
+  /** Waits until `expression` is true in the page (which may still be loading). */
+  waitFor(expression, timeoutMs = WAIT_MS) {
+    return eventually(() => this.exec(`return !!(${expression})`), `waiting for ${expression}`, timeoutMs);
   }
   title() {
     return this.cmd('GET', '/title');
@@ -220,12 +216,21 @@ export class Session {
   }
 }
 
-/** Waits until `check` answers true (polling), or fails after the timeout. */
+/**
+ * Waits until `check` answers true (polling), or fails after the timeout. A
+ * check that throws (a file caught half written) counts as not yet; its last
+ * error is told with the time-out.
+ */
 export async function eventually(check, what, timeoutMs = WAIT_MS) {
   const end = Date.now() + timeoutMs;
+  let error;
   for (;;) {
-    if (await check()) return;
-    if (Date.now() > end) throw new Error('timed out: ' + what);
+    try {
+      if (await check()) return;
+    } catch (e) {
+      error = e;
+    }
+    if (Date.now() > end) throw new Error(`timed out: ${what}${error ? ` (last: ${error.message})` : ''}`);
     await sleep(50);
   }
 }
