@@ -35,8 +35,8 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
  * failure, in milliseconds. Every wait is for a condition, so a generous limit
  * costs nothing when the condition comes; it only has to outlast a slow
  * machine. `QIM_E2E_WAIT` (seconds) sets it; by default it is 60 s on four or
- * more processors, longer on fewer (120 s on two) and longer again while the
- * load is above the processor count.
+ * more processors, longer on fewer (120 s on two) and up to four times
+ * longer again while the machine's load is above its processor count.
  */
 export const WAIT_MS = waitLimit(process.env.QIM_E2E_WAIT);
 
@@ -100,9 +100,8 @@ export class Driver {
     let stderr = '';
     proc.stderr.on('data', (d) => (stderr += d));
     const d = new Driver(port, proc, () => stderr);
-    const answers = () => d.request('GET', '/status').then(() => true, () => false);
     try {
-      await eventually(answers, 'WebKitWebDriver to start');
+      await eventually(() => d.request('GET', '/status').then(() => true), 'WebKitWebDriver to start');
     } catch (error) {
       proc.kill();
       throw new Error(`${error.message}: ${stderr}`);
