@@ -13,7 +13,9 @@ FUZZ_SECONDS ?= 300
 DRIVE_STAND_IN_PORT := 48213
 
 # End-to-end suites run half as many test files at once as there are
-# processors (at least one): each file's application keeps about two busy.
+# processors (at least one): each file's application and web processes keep
+# more than one busy. On two processors beside a build, two files at once
+# were hardly faster than one (16 against 18 minutes for the page's suite).
 E2E_JOBS ?= $(shell n=$$(nproc); echo $$(( n / 2 > 1 ? n / 2 : 1 )))
 
 # Quiet builds: no "Entering directory" lines from the builds make starts, and
