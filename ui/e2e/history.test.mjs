@@ -10,14 +10,13 @@ import { existsSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 import { eventually } from '../../host/tests/e2e/driver.mjs';
-import { choose, open, screenshot, seed, sleep, stored, typeInto, withProfile } from './support.mjs';
+import { choose, open, screenshot, seed, sleep, stored, toastsShown, typeInto, watchToasts, withProfile } from './support.mjs';
 
 const HOUR = 3_600_000;
 const T0 = Date.UTC(2026, 0, 31, 9, 0, 0);
 const entry = (id, hoursAgo, type, values, note) => ({ id, ts: T0 - hoursAgo * HOUR, type, values, ...(note ? { note } : {}) });
 
 const title = (s) => s.exec('return document.querySelector(".title-row h1").textContent');
-const toasts = (s) => s.exec('return [...document.querySelectorAll(".toast")].map((t) => t.textContent)');
 const statsTable = (s) => s.exec(`return [...document.querySelectorAll('main .stats-table tr')]
   .map((tr) => [...tr.children].map((c) => c.textContent))`);
 const sideStats = (s) => s.exec(`return [document.querySelector('#side-stats .num').textContent,
@@ -154,9 +153,10 @@ test('Settings: export writes the record to a file that imports into another pro
   });
   let s = await open(firstDriver);
   try {
+    await watchToasts(s);
     await press(s, 'Экспорт в файл');
     await eventually(() => existsSync(file), 'exported file');
-    await s.waitFor('[...document.querySelectorAll(".toast")].some((t) => t.textContent === "Сохранено")');
+    await eventually(async () => (await toastsShown(s)).includes('Сохранено'), 'the saved toast');
   } finally {
     await s.quit();
   }
@@ -175,11 +175,13 @@ test('Settings: export writes the record to a file that imports into another pro
     });
     s = await open(secondDriver);
     try {
+      await watchToasts(s);
       await press(s, 'Import from file');
       await s.waitFor('document.documentElement.lang === "ru"');
       assert.equal(await title(s), 'Настройки');
       assert.equal(await s.exec('return document.documentElement.dataset.theme'), 'dark');
-      assert.deepEqual(await toasts(s), ['Восстановлено']);
+      await eventually(async () => (await toastsShown(s)).length > 0, 'a toast');
+      assert.deepEqual(await toastsShown(s), ['Восстановлено']);
       await eventually(() => stored(second)?.history?.length === 3, 'saved import');
       const merged = stored(second);
       assert.deepEqual(merged.history.map((e) => e.id), ['own', 'shared', 'mine']);
@@ -197,9 +199,10 @@ test('Settings: a file that is not JSON gives a toast and changes nothing', () =
   const before = readFileSync(storeFile, 'utf8');
   const s = await open(driver);
   try {
+    await watchToasts(s);
     await press(s, 'Import from file');
-    await s.waitFor('document.querySelector(".toast")');
-    const [message] = await toasts(s);
+    await eventually(async () => (await toastsShown(s)).length > 0, 'a toast');
+    const [message] = await toastsShown(s);
     assert.match(message, /JSON/);
     await sleep(600); // longer than the save delay
     assert.equal(readFileSync(storeFile, 'utf8'), before);

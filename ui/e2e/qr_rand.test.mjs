@@ -27,7 +27,6 @@ async function screenshot(s, name, toEnd = false) {
   writeFileSync(path.join(OUTPUT, `${name}.png`), Buffer.from(png, 'base64'));
 }
 
-const toasts = (s) => s.exec('return [...document.querySelectorAll(".toast")].map((t) => t.textContent)');
 
 /** Empties the text box (or area) of the field labelled `label`, then types `text` key by key. */
 async function typeField(s, label, text) {
@@ -205,10 +204,11 @@ test('QR: a failed write shows its error', () => withProfile(async (profile, dri
   const s = await open(driver);
   try {
     await codeShown(s, 'nowhere to go');
+    await watchToasts(s);
     await s.click('main .row .save-svg');
     // The picked path is a folder: the host's write fails.
-    await eventually(async () => (await toasts(s)).length > 0, 'an error toast');
-    const [shown] = await toasts(s);
+    await eventually(async () => (await toastsShown(s)).length > 0, 'an error toast');
+    const [shown] = await toastsShown(s);
     assert.match(shown, /^failed to write .*Documents: /);
     assert.notEqual(shown, 'Saved');
   } finally {

@@ -55,21 +55,31 @@ export async function settled(s) {
 }
 
 /**
- * Records the text of every toast shown from now on, however briefly (a toast
- * may come and go between two looks at the page); `toastsShown` reads them.
+ * Records every toast shown from now on, however briefly (a toast may come
+ * and go between two looks at the page): its text, and how long it stayed
+ * (`ms`, once it has gone). `toastsShown` reads the texts, `toastsSeen` all.
  */
 export function watchToasts(s) {
   return s.exec(`globalThis.__e2eToasts = [];
     globalThis.__e2eToastWatch ??= new MutationObserver((changes) => {
       for (const change of changes) {
-        for (const node of change.addedNodes) if (node.classList?.contains('toast')) globalThis.__e2eToasts.push(node.textContent);
+        for (const node of change.addedNodes) {
+          if (node.classList?.contains('toast')) globalThis.__e2eToasts.push({ node, text: node.textContent, at: performance.now() });
+        }
+        for (const node of change.removedNodes) {
+          const seen = globalThis.__e2eToasts.find((t) => t.node === node);
+          if (seen) seen.ms = performance.now() - seen.at;
+        }
       }
     });
     globalThis.__e2eToastWatch.observe(document.body, { childList: true });`);
 }
 
-/** The toasts shown since `watchToasts`, in order. */
-export const toastsShown = (s) => s.exec('return globalThis.__e2eToasts');
+/** The toasts shown since `watchToasts`: {text, ms} each, in order. */
+export const toastsSeen = (s) => s.exec('return globalThis.__e2eToasts.map(({ text, ms }) => ({ text, ms }))');
+
+/** The texts of the toasts shown since `watchToasts`, in order. */
+export const toastsShown = async (s) => (await toastsSeen(s)).map((t) => t.text);
 
 /** Presses the keys together, then lets them go. */
 export async function keys(s, ...sequence) {

@@ -9,7 +9,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { eventually } from '../../host/tests/e2e/driver.mjs';
-import { choose, KEY, keys, open, screenshot, seed, stored, typeInto, withProfile } from './support.mjs';
+import { choose, KEY, keys, open, screenshot, seed, stored, toastsSeen, toastsShown, typeInto, watchToasts, withProfile } from './support.mjs';
 
 // Records every request text the page builds for a generator that takes
 // `exclude`, by wrapping the page's JSON.stringify (the test's own spy).
@@ -120,16 +120,19 @@ test('Nicknames: each random mode, counters, copying a chip, results across view
 
     // a chip click copies its value
     const shown = await chips(s);
+    await watchToasts(s);
     await s.click('main .chip');
     await s.waitFor('document.querySelector("main .chip.copied")');
-    const toasts = () => s.exec('return [...document.querySelectorAll(".toast")].map((t) => t.textContent)');
-    assert.deepEqual(await toasts(), ['Copied']);
+    assert.deepEqual(await toastsShown(s), ['Copied']);
 
     // results survive switching views and come back when the view is reopened;
-    // the toast outlives the redraw of the page
+    // the toast outlives the redraw of the page: it goes only when its time
+    // (1.6 s and its fade) is up
     await s.click('nav.tabs .tab:nth-child(3)');
     assert.equal(await s.exec('return document.querySelector(".title-row h1").textContent'), 'Words');
-    assert.deepEqual(await toasts(), ['Copied']);
+    await eventually(async () => (await toastsSeen(s))[0].ms !== undefined, 'the toast gone');
+    const [copied] = await toastsSeen(s);
+    assert.ok(copied.ms >= 1600, `the toast stayed ${copied.ms} ms`);
     await s.click('nav.tabs .tab:nth-child(1)');
     assert.deepEqual(await chips(s), shown);
     assert.equal(await pasted(s), shown[0]);
