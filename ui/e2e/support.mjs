@@ -57,7 +57,7 @@ export async function settled(s) {
 /**
  * Records every toast shown from now on, however briefly (a toast may come
  * and go between two looks at the page): its text, and how long it stayed
- * (`ms`, once it has gone). `toastsShown` reads the texts, `toastsSeen` all.
+ * (`ms`, null until it has gone). `toastsShown` reads the texts, `toastsSeen` all.
  */
 export function watchToasts(s) {
   return s.exec(`globalThis.__e2eToasts = [];
@@ -76,7 +76,7 @@ export function watchToasts(s) {
 }
 
 /** The toasts shown since `watchToasts`: {text, ms} each, in order. */
-export const toastsSeen = (s) => s.exec('return globalThis.__e2eToasts.map(({ text, ms }) => ({ text, ms }))');
+export const toastsSeen = (s) => s.exec('return globalThis.__e2eToasts.map(({ text, ms }) => ({ text, ms: ms ?? null }))');
 
 /** The texts of the toasts shown since `watchToasts`, in order. */
 export const toastsShown = async (s) => (await toastsSeen(s)).map((t) => t.text);

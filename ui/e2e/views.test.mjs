@@ -130,7 +130,7 @@ test('Nicknames: each random mode, counters, copying a chip, results across view
     // (1.6 s and its fade) is up
     await s.click('nav.tabs .tab:nth-child(3)');
     assert.equal(await s.exec('return document.querySelector(".title-row h1").textContent'), 'Words');
-    await eventually(async () => (await toastsSeen(s))[0].ms !== undefined, 'the toast gone');
+    await eventually(async () => (await toastsSeen(s))[0].ms !== null, 'the toast gone');
     const [copied] = await toastsSeen(s);
     assert.ok(copied.ms >= 1600, `the toast stayed ${copied.ms} ms`);
     await s.click('nav.tabs .tab:nth-child(1)');
