@@ -12,6 +12,21 @@ FUZZ_SECONDS ?= 300
 # The port of the stand-in Google server of the cloud-backup tests.
 DRIVE_STAND_IN_PORT := 48213
 
+# End-to-end suites run half as many test files at once as there are
+# processors (at least one): each file's application and web processes keep
+# more than one busy. On two processors beside a build, two files at once
+# were hardly faster than one (16 against 18 minutes for the page's suite).
+E2E_JOBS ?= $(shell n=$$(nproc); echo $$(( n / 2 > 1 ? n / 2 : 1 )))
+
+# Quiet builds: no "Entering directory" lines from the builds make starts, and
+# CMake's builds without a line per file or target; the compilers' warnings and
+# errors still show.
+MAKEFLAGS += --no-print-directory
+CMAKE_QUIET := -DCMAKE_RULE_MESSAGES=OFF -DCMAKE_TARGET_MESSAGES=OFF
+
+# Colour codes only on a terminal.
+NO_COLOUR := [ -t 1 ] && [ "$${TERM:-dumb}" != dumb ] || export NO_COLOR=1
+
 # The Node that tools/deps.sh puts here when the machine's own is too old for
 # the locked page tools comes first.
 export PATH := $(CURDIR)/$(BUILD)/node/bin:$(PATH)
@@ -25,21 +40,26 @@ deps:
 
 # The application embeds the built page, so the page comes first.
 native: ui
-	@cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIM_BUILD_HOST=ON \
+	@echo "== building the core and the application in $(NATIVE)"
+	@cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIM_BUILD_HOST=ON $(CMAKE_QUIET) \
 	  -DQIM_DRIVE_STAND_IN_PORT=$(DRIVE_STAND_IN_PORT) >/dev/null
 	@cmake --build $(NATIVE) -j $(JOBS)
 
 asan: deps
-	@cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DQIM_SANITIZE=ON -DQIM_BUILD_HOST=ON >/dev/null
+	@echo "== building the sanitizer build in $(ASAN)"
+	@cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DQIM_SANITIZE=ON -DQIM_BUILD_HOST=ON $(CMAKE_QUIET) >/dev/null
 	@cmake --build $(ASAN) -j $(JOBS)
 
 wasm: deps
+	@echo "== building the core for WebAssembly in $(WASMDIR)"
 	@cmake -S . -B $(WASMDIR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/wasm32-wasi.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DQIM_BUILD_HOST=OFF >/dev/null
+	  -DCMAKE_BUILD_TYPE=Release -DQIM_BUILD_HOST=OFF $(CMAKE_QUIET) >/dev/null
 	@cmake --build $(WASMDIR) -j $(JOBS)
-	@mkdir -p ui/src/core && node tools/strip-wasm-names.mjs $(WASM) ui/src/core/qim_core_bg.wasm
+	@[ ui/src/core/qim_core_bg.wasm -nt $(WASM) ] || \
+	  { mkdir -p ui/src/core && node tools/strip-wasm-names.mjs $(WASM) ui/src/core/qim_core_bg.wasm; }
 
 ui: wasm
+	@echo "== building the page in ui/dist"
 	@cd ui && npx vite build --logLevel warn
 
 host: native
@@ -48,6 +68,7 @@ host: native
 build: native wasm ui host
 
 run: build
+	@echo "== starting $(NATIVE)/host/qim-generator"
 	@$(NATIVE)/host/qim-generator
 
 test: build asan
@@ -55,7 +76,7 @@ test: build asan
 	@echo "== core (AddressSanitizer + UndefinedBehaviorSanitizer)" && ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
 	@echo "== build tools (Node)" && node --test tools/*.test.mjs
 	@echo "== core (WebAssembly, Node)" && node --test --test-reporter=spec core/tests/wasm/*.test.mjs
-	@echo "== page (Vitest)" && cd ui && npx vitest run
+	@echo "== page (Vitest)" && $(NO_COLOUR); cd ui && npx vitest run
 	@$(MAKE) --no-print-directory test-host-e2e
 	@$(MAKE) --no-print-directory test-ui-e2e
 	@$(MAKE) --no-print-directory test-drive-e2e
@@ -64,7 +85,7 @@ test: build asan
 test-host-e2e:
 	@echo "== host (end to end, WebKitWebDriver under Xvfb)" && \
 	  QIM_TEST_HOST=$(CURDIR)/$(NATIVE)/host/qim-generator-testpage QIM_REAL_HOST=$(CURDIR)/$(NATIVE)/host/qim-generator \
-	  xvfb-run -a node --test --test-concurrency=4 host/tests/e2e/*.test.mjs
+	  xvfb-run -a node --test --test-concurrency=$(E2E_JOBS) host/tests/e2e/*.test.mjs
 
 # The host's end-to-end tests once more, against its AddressSanitizer and
 # UndefinedBehaviorSanitizer build (leaks are not checked: GTK and WebKit keep
@@ -74,13 +95,13 @@ test-host-asan: build asan
 	  ASAN_OPTIONS=detect_leaks=0:log_path=$(CURDIR)/$(ASAN)/e2e-reports/asan UBSAN_OPTIONS=print_stacktrace=1:log_path=$(CURDIR)/$(ASAN)/e2e-reports/ubsan \
 	  QIM_TEST_HOST=$(CURDIR)/$(ASAN)/host/qim-generator-testpage QIM_REAL_HOST=$(CURDIR)/$(ASAN)/host/qim-generator \
 	  QIM_WM_CLOSE=$(CURDIR)/$(NATIVE)/host/qim_wm_close \
-	  xvfb-run -a node --test --test-concurrency=2 host/tests/e2e/*.test.mjs && \
+	  xvfb-run -a node --test --test-concurrency=$(E2E_JOBS) host/tests/e2e/*.test.mjs && \
 	  if [ -n "$$(ls $(ASAN)/e2e-reports)" ]; then cat $(ASAN)/e2e-reports/*; exit 1; fi
 
 # End-to-end tests of the page's frame in the real application (screenshots in ui/e2e/output/).
 test-ui-e2e:
 	@echo "== page (end to end, WebKitWebDriver under Xvfb)" && \
-	  QIM_REAL_HOST=$(CURDIR)/$(NATIVE)/host/qim-generator xvfb-run -a node --test --test-concurrency=4 ui/e2e/*.test.mjs
+	  QIM_REAL_HOST=$(CURDIR)/$(NATIVE)/host/qim-generator xvfb-run -a node --test --test-concurrency=$(E2E_JOBS) ui/e2e/*.test.mjs
 
 # Time from the host's process start to the page's first drawn view.
 measure-first-render: host
@@ -151,7 +172,13 @@ bench-webkit: build
 # its Google addresses on a stand-in server on 127.0.0.1 (ui/dist-drivetest),
 # and the application around it whose HTTP scope also admits that server.
 # The shipped page and executable never see either.
+# The page is built again only when what it is made of has changed.
+DRIVETEST_PAGE := ui/dist-drivetest/index.html
 ui-drivetest: wasm
+	@$(MAKE) -s $(DRIVETEST_PAGE)
+
+$(DRIVETEST_PAGE): $(shell find ui/src ui/public -type f) ui/index.html ui/vite.config.js ui/package-lock.json Makefile
+	@echo "== building the page's cloud-backup test variant in ui/dist-drivetest"
 	@cd ui && QIM_DRIVE=1 QIM_DRIVE_CLIENT_ID=stand-in-desktop-client QIM_DRIVE_WEB_CLIENT_ID=stand-in-web-client \
 	  QIM_DRIVE_STAND_IN=http://127.0.0.1:$(DRIVE_STAND_IN_PORT) QIM_PAGE_OUT_DIR=dist-drivetest \
 	  npx vite build --logLevel warn

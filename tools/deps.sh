@@ -3,7 +3,8 @@
 # packages below (only those missing), a Node recent enough for the page's
 # tools, and the page's npm packages from the committed lock file. Safe to
 # run again; it does nothing when all is there. As a user other than root it
-# uses sudo, or names the missing packages and stops.
+# uses sudo (asking for the password only at a terminal), or names the missing
+# packages with the command that installs them and stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,8 +24,11 @@ packages=(
 
 # The page's tools run on the Node their lock file allows; when the machine's
 # own is missing or older, a current LTS Node from the npm registry's "node"
-# package goes into build/node (the Makefile puts build/node/bin first on PATH).
+# package goes into build/node with an npm of its time (Debian's older npm
+# warns of deprecations on it), and the Makefile puts build/node/bin first on
+# PATH.
 node_version=24.21.0
+npm_version=11.21.3
 node_dir=build/node
 export PATH="$PWD/$node_dir/bin:$PATH"
 node_fits() { command -v node >/dev/null 2>&1 && node tools/node-engines.mjs >/dev/null 2>&1; }
@@ -37,31 +41,53 @@ done
 # brings its own Node to run on until then.
 if ! command -v npm >/dev/null 2>&1; then missing+=(npm); fi
 
+# Who installs the packages: root itself; sudo, when it may without a
+# password or, at a terminal, when it will ask for one; otherwise nobody here.
+# (`sudo -n -v` says "a password is required" to a user sudo would let in and
+# refuses one it would not: only the former is worth a password prompt.)
+installer() {
+  if [ "$(id -u)" -eq 0 ]; then echo root
+  elif ! command -v sudo >/dev/null 2>&1; then echo none
+  elif sudo -n true 2>/dev/null; then echo sudo
+  elif [ -t 0 ] && [[ "$(LC_ALL=C sudo -n -v 2>&1)" == *"password is required"* ]]; then echo password
+  else echo none
+  fi
+}
+
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
-  if [ "$(id -u)" -ne 0 ]; then
-    if command -v sudo >/dev/null 2>&1 && { [ -t 0 ] || sudo -n true 2>/dev/null; }; then
+  case "$(installer)" in
+    sudo) sudo="sudo" ;;
+    password)
       sudo="sudo"
-    else
+      echo "deps: installing Debian packages needs root: sudo will ask for your password" ;;
+    none)
       echo "deps: these Debian packages are missing: ${missing[*]}" >&2
       echo "deps: install them as root, then run this again:" >&2
       echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
-      exit 1
-    fi
-  fi
+      exit 1 ;;
+  esac
   echo "deps: installing ${missing[*]}"
   $sudo apt-get update -q
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-if ! node_fits; then
-  wanted="$(node tools/node-engines.mjs 2>/dev/null || true)"
-  echo "deps: Node $(node --version 2>/dev/null || echo '(none)') is older than the page's tools allow" \
-       "(${wanted:-20.19.0} or newer); installing Node $node_version into $node_dir"
+# An earlier build/node without its own npm is installed afresh.
+if ! node_fits || { [ -e "$node_dir/bin/node" ] && [ ! -e "$node_dir/bin/npm" ]; }; then
+  if node_fits; then
+    echo "deps: $node_dir has no npm of its own; installing Node $node_version with npm $npm_version into $node_dir"
+  else
+    wanted="$(node tools/node-engines.mjs 2>/dev/null || true)"
+    echo "deps: Node $(node --version 2>/dev/null || echo '(none)') is older than the page's tools allow" \
+         "(${wanted:-20.19.0} or newer); installing Node $node_version with npm $npm_version into $node_dir"
+  fi
   rm -rf "$node_dir"
   mkdir -p "$node_dir/bin"
-  npm install --prefix "$node_dir" --no-save --no-package-lock --no-audit --no-fund "node@$node_version"
+  npm install --prefix "$node_dir" --no-save --no-package-lock --no-audit --no-fund --loglevel=error \
+    "node@$node_version" "npm@$npm_version"
   ln -sf ../node_modules/node/bin/node "$node_dir/bin/node"
+  ln -sf ../node_modules/npm/bin/npm-cli.js "$node_dir/bin/npm"
+  ln -sf ../node_modules/npm/bin/npx-cli.js "$node_dir/bin/npx"
   hash -r
   if ! node_fits; then
     echo "deps: error: $node_dir/bin/node ($(node --version 2>/dev/null)) still does not satisfy the lock file" >&2

@@ -31,7 +31,9 @@ TEST(OptionReader, UnpairedSurrogatesAreSkippedUnderUnknownKeysAndRefusedInKeptT
     std::string style = "classic";
     const Field fields[] = {{"count", &count}, {"style", &style}};
     EXPECT_EQ(read_fields(json, fields), ok) << json;
-    if (ok) EXPECT_EQ(count, 3u) << json;
+    if (ok) {
+      EXPECT_EQ(count, 3u) << json;
+    }
   }
   // a pair in a kept text is the character it names
   std::string style;

@@ -33,7 +33,9 @@ TEST(CallBody, JsonBytesAndMalformedInput) {
     Call call;
     auto error = read_call_body(r.type, r.header, r.body, call);
     EXPECT_EQ(!error, r.ok) << r.header << " " << r.body << " " << error.value_or("");
-    if (r.ok && r.args) EXPECT_EQ(json::write(call.args), r.args) << r.body;
+    if (r.ok && r.args) {
+      EXPECT_EQ(json::write(call.args), r.args) << r.body;
+    }
   }
   Call huge;
   ASSERT_FALSE(read_call_body("application/json", "", "[1e999,-1e999,1e-999]", huge));

@@ -49,7 +49,7 @@ for (const [lang, help, text, expected] of [
       await typeInto(s, 'main input.big', text.slice(1));
       assert.deepEqual(await cells(s), expected);
       if (lang === 'en') await screenshot(s, 'views-nato-spelling');
-      await eventually(() => stored(profile)?.settings?.forms?.nato?.text === text, 'saved text', 3000);
+      await eventually(() => stored(profile)?.settings?.forms?.nato?.text === text, 'saved text');
     } finally {
       await s.quit();
     }
@@ -81,7 +81,7 @@ test('NATO: a random code lands in the text box and the history; pronounceable c
     await s.click('main .result:nth-child(3) code.value');
     assert.equal(await inputValue(s), spoken[2]);
 
-    await eventually(() => stored(profile)?.settings?.forms?.nato?.text === spoken[2], 'saved pick', 3000);
+    await eventually(() => stored(profile)?.settings?.forms?.nato?.text === spoken[2], 'saved pick');
     const saved = stored(profile);
     assert.deepEqual(saved.history.map((h) => [h.type, h.values, h.note]),
       [['nato', spoken, '8 · A–Z 0–9'], ['nato', first, '8 · A–Z 0–9']]);
@@ -90,7 +90,7 @@ test('NATO: a random code lands in the text box and the history; pronounceable c
     // Ctrl+Enter presses Random code (a loaded X server may repeat the key, so
     // only "at least once" is certain)
     await keys(s, KEY.control, KEY.enter);
-    await eventually(() => stored(profile)?.settings?.stats?.gens?.nato >= 3, 'a press by keys', 3000);
+    await eventually(() => stored(profile)?.settings?.stats?.gens?.nato >= 3, 'a press by keys');
     const byKeys = await codes(s);
     assert.equal(byKeys.length, 10);
     assert.notDeepEqual(byKeys, spoken);
@@ -117,7 +117,7 @@ test('Reference: the NATO table and every row of each Morse alphabet', () => wit
       assert.equal(morse.length, rows, alphabet);
       assert.ok(morse.includes(sample), `${alphabet} has ${sample}`);
     }
-    await eventually(() => stored(profile)?.settings?.forms?.ref?.alphabet === 'uk', 'saved alphabet', 3000);
+    await eventually(() => stored(profile)?.settings?.forms?.ref?.alphabet === 'uk', 'saved alphabet');
   } finally {
     await s.quit();
   }
@@ -167,26 +167,26 @@ test('Morse: Play sounds through the web view, a second press stops, and navigat
     // played to its end, the sound gives the button back
     await s.click('main button.play');
     assert.equal(await playLabel(s), '■ Stop');
-    await eventually(async () => (await context(0))?.state === 'running', 'a running audio context', 5000);
-    await eventually(async () => (await context(0)).time > 0.5, 'the audio clock advancing', 5000);
-    await eventually(async () => (await playLabel(s)) === '▶ Play', 'the end of SOS at 40 words per minute', 10000);
+    await eventually(async () => (await context(0))?.state === 'running', 'a running audio context');
+    await eventually(async () => (await context(0)).time > 0.5, 'the audio clock advancing');
+    await eventually(async () => (await playLabel(s)) === '▶ Play', 'the end of SOS at 40 words per minute');
     assert.equal((await context(0)).state, 'closed');
 
     // a second press stops it
     await s.exec('document.querySelector("main input[type=number]").value = "5"; document.querySelector("main input[type=number]").dispatchEvent(new Event("change"))');
     await s.click('main button.play');
-    await eventually(async () => (await context(1))?.state === 'running', 'the second sound', 5000);
+    await eventually(async () => (await context(1))?.state === 'running', 'the second sound');
     await s.click('main button.play');
     assert.equal(await playLabel(s), '▶ Play');
-    await eventually(async () => (await context(1)).state === 'closed', 'stopped', 3000);
+    await eventually(async () => (await context(1)).state === 'closed', 'stopped');
     const stoppedAt = (await context(1)).time;
     assert.ok(stoppedAt < 7, `stopped long before the end (${stoppedAt} s)`);
 
     // navigating away stops it; the new drawing reads Play
     await s.click('main button.play');
-    await eventually(async () => (await context(2))?.state === 'running', 'the third sound', 5000);
+    await eventually(async () => (await context(2))?.state === 'running', 'the third sound');
     await s.click('nav.tabs .tab:nth-child(6)');
-    await eventually(async () => (await context(2)).state === 'closed', 'stopped by navigation', 3000);
+    await eventually(async () => (await context(2)).state === 'closed', 'stopped by navigation');
     await s.click('nav.tabs .tab:nth-child(5)');
     assert.equal(await playLabel(s), '▶ Play');
     assert.equal(await s.exec('return window.contexts.length'), 3);

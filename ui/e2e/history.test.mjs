@@ -10,14 +10,13 @@ import { existsSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 import { eventually } from '../../host/tests/e2e/driver.mjs';
-import { choose, open, screenshot, seed, sleep, stored, typeInto, withProfile } from './support.mjs';
+import { choose, open, screenshot, seed, sleep, stored, toastsShown, typeInto, watchToasts, withProfile } from './support.mjs';
 
 const HOUR = 3_600_000;
 const T0 = Date.UTC(2026, 0, 31, 9, 0, 0);
 const entry = (id, hoursAgo, type, values, note) => ({ id, ts: T0 - hoursAgo * HOUR, type, values, ...(note ? { note } : {}) });
 
 const title = (s) => s.exec('return document.querySelector(".title-row h1").textContent');
-const toasts = (s) => s.exec('return [...document.querySelectorAll(".toast")].map((t) => t.textContent)');
 const statsTable = (s) => s.exec(`return [...document.querySelectorAll('main .stats-table tr')]
   .map((tr) => [...tr.children].map((c) => c.textContent))`);
 const sideStats = (s) => s.exec(`return [document.querySelector('#side-stats .num').textContent,
@@ -58,14 +57,15 @@ test('History: counters grow with generating, and Reset counters sets the card a
     await screenshot(s, 'views-history');
 
     await press(s, 'Reset counter');
+    const resetAt = Date.now();
     await press(s, 'Sure?');
     const reset = await statsTable(s);
     for (const row of reset.slice(1)) assert.deepEqual(row.slice(1), ['0', '0'], row[0]);
     assert.deepEqual(await sideStats(s), ['0', '0 generations']);
     await eventually(() => {
       const stats = stored(profile)?.settings?.stats;
-      return stats && Object.keys(stats.gens).length === 0 && Date.now() - stats.since < 60_000;
-    }, 'saved fresh counters', 3000);
+      return stats && Object.keys(stats.gens).length === 0 && stats.since >= resetAt;
+    }, 'saved fresh counters');
     assert.equal(stored(profile).history.length, 2); // the history stays
   } finally {
     await s.quit();
@@ -99,17 +99,18 @@ test('History: filter, search, delete at once, and clear with two clicks within 
     await s.click('main .history-entry button[title="Delete"]'); // the first shown: b
     assert.deepEqual(await shownChips(s), [['Zed']]);
     assert.equal(await entryCount(s), '3');
-    await eventually(() => stored(profile)?.history?.length === 3, 'saved deletion', 3000);
+    await eventually(() => stored(profile)?.history?.length === 3, 'saved deletion');
     assert.deepEqual(stored(profile).history.map((e) => e.id), ['a', 'c', 'd']);
 
     await press(s, 'Clear history');
-    await sleep(3300); // the confirmation lapses
+    await s.waitFor(button('Sure?'));
+    await s.waitFor(button('Clear history')); // the confirmation lapses
     await press(s, 'Clear history');
     assert.equal(await entryCount(s), '3');
     await press(s, 'Sure?');
     assert.equal(await entryCount(s), '0');
     assert.equal(await s.exec('return document.querySelector("main .history").textContent'), 'History is empty.');
-    await eventually(() => stored(profile)?.history?.length === 0, 'saved clearing', 3000);
+    await eventually(() => stored(profile)?.history?.length === 0, 'saved clearing');
   } finally {
     await s.quit();
   }
@@ -135,7 +136,7 @@ test('Settings: language and theme redraw the whole page; the history size is cl
         const input = field.querySelector('input'); input.value = arguments[0]; input.dispatchEvent(new Event('change'));`, entry);
       assert.equal(await s.exec('return document.querySelector("main input[type=number]").value'), kept);
     }
-    await eventually(() => stored(profile)?.settings?.historyLimit === 5000, 'saved settings', 3000);
+    await eventually(() => stored(profile)?.settings?.historyLimit === 5000, 'saved settings');
     assert.deepEqual([stored(profile).settings.lang, stored(profile).settings.theme], ['uk', 'dark']);
     await screenshot(s, 'views-settings-uk-dark');
   } finally {
@@ -152,9 +153,10 @@ test('Settings: export writes the record to a file that imports into another pro
   });
   let s = await open(firstDriver);
   try {
+    await watchToasts(s);
     await press(s, 'Экспорт в файл');
-    await eventually(() => existsSync(file), 'exported file', 5000);
-    await s.waitFor('[...document.querySelectorAll(".toast")].some((t) => t.textContent === "Сохранено")');
+    await eventually(() => existsSync(file), 'exported file');
+    await eventually(async () => (await toastsShown(s)).includes('Сохранено'), 'the saved toast');
   } finally {
     await s.quit();
   }
@@ -173,12 +175,14 @@ test('Settings: export writes the record to a file that imports into another pro
     });
     s = await open(secondDriver);
     try {
+      await watchToasts(s);
       await press(s, 'Import from file');
       await s.waitFor('document.documentElement.lang === "ru"');
       assert.equal(await title(s), 'Настройки');
       assert.equal(await s.exec('return document.documentElement.dataset.theme'), 'dark');
-      assert.deepEqual(await toasts(s), ['Восстановлено']);
-      await eventually(() => stored(second)?.history?.length === 3, 'saved import', 3000);
+      await eventually(async () => (await toastsShown(s)).length > 0, 'a toast');
+      assert.deepEqual(await toastsShown(s), ['Восстановлено']);
+      await eventually(() => stored(second)?.history?.length === 3, 'saved import');
       const merged = stored(second);
       assert.deepEqual(merged.history.map((e) => e.id), ['own', 'shared', 'mine']);
       assert.deepEqual(merged.settings.stats.items, { word: 30 });
@@ -195,9 +199,10 @@ test('Settings: a file that is not JSON gives a toast and changes nothing', () =
   const before = readFileSync(storeFile, 'utf8');
   const s = await open(driver);
   try {
+    await watchToasts(s);
     await press(s, 'Import from file');
-    await s.waitFor('document.querySelector(".toast")');
-    const [message] = await toasts(s);
+    await eventually(async () => (await toastsShown(s)).length > 0, 'a toast');
+    const [message] = await toastsShown(s);
     assert.match(message, /JSON/);
     await sleep(600); // longer than the save delay
     assert.equal(readFileSync(storeFile, 'utf8'), before);
@@ -230,7 +235,7 @@ test('Settings: Reset settings keeps history and counters and shows Nicknames in
     assert.equal(await title(s), 'Nicknames');
     assert.equal(await s.exec('return document.documentElement.hasAttribute("data-theme")'), false);
     assert.equal(await s.exec('return document.querySelector("main .form .field.wide input").value'), '');
-    await eventually(() => stored(profile)?.settings?.tab === 'nick', 'saved reset', 3000);
+    await eventually(() => stored(profile)?.settings?.tab === 'nick', 'saved reset');
     const after = stored(profile);
     assert.deepEqual(after.history, history);
     assert.deepEqual(after.settings.stats, stats);

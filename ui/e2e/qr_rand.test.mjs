@@ -11,7 +11,7 @@ import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, wri
 import path from 'node:path';
 import { test } from 'node:test';
 import { eventually } from '../../host/tests/e2e/driver.mjs';
-import { choose, KEY, keys, open, seed, sleep, stored, typeInto, withProfile } from './support.mjs';
+import { choose, KEY, keys, open, seed, settled, sleep, stored, toastsShown, typeInto, watchToasts, withProfile } from './support.mjs';
 
 const OUTPUT = process.env.QIM_SCREENSHOTS || new URL('../../build/e2e/screenshots/', import.meta.url).pathname;
 const PICKED = 'picked-code';
@@ -22,12 +22,11 @@ async function screenshot(s, name, toEnd = false) {
   mkdirSync(OUTPUT, { recursive: true });
   await s.exec(toEnd ? 'window.scrollTo(0, document.body.scrollHeight)' : 'window.scrollTo(0, 0)');
   await s.setRect({ width: 1000, height: 720 });
-  await sleep(600);
+  await settled(s);
   const png = await s.cmd('GET', '/screenshot');
   writeFileSync(path.join(OUTPUT, `${name}.png`), Buffer.from(png, 'base64'));
 }
 
-const toasts = (s) => s.exec('return [...document.querySelectorAll(".toast")].map((t) => t.textContent)');
 
 /** Empties the text box (or area) of the field labelled `label`, then types `text` key by key. */
 async function typeField(s, label, text) {
@@ -47,11 +46,10 @@ async function goTo(s, label) {
     [...document.querySelectorAll('.tabs .tab')].find((b) => b.querySelector('.label').textContent.startsWith(label)).click();`, label);
 }
 
-/** Waits for the code of `payload` (its length in the caption) and no pending wait. */
+/** Waits for the code of `payload` (its length in the caption). */
 async function codeShown(s, payload) {
   await s.waitFor(`document.querySelector('main .qr-out .qr-box svg')
     && document.querySelector('main .qr-out p').textContent.endsWith(${JSON.stringify(` · ${payload.length} characters`)})`);
-  await sleep(200);
 }
 
 function zbar(file) {
@@ -61,13 +59,12 @@ function zbar(file) {
 /** Presses a button, then waits for the picked file to be written. */
 async function saveTo(s, selector, file) {
   rmSync(file, { force: true });
-  // The toast of an earlier save must be gone, or it would stand for this one.
-  await s.waitFor('!document.querySelector(".toast")');
+  await watchToasts(s);
   // Windows of tests running side by side overlap on one display, and a
   // covered one may be throttled: setting its size brings it to the front.
   await s.setRect({ width: 1000, height: 720 });
   await s.click(selector);
-  await eventually(async () => existsSync(file) && (await toasts(s)).includes('Saved'), `saved ${file}`, 30000);
+  await eventually(async () => existsSync(file) && (await toastsShown(s)).includes('Saved'), `saved ${file}`);
   return readFileSync(file);
 }
 
@@ -139,8 +136,9 @@ test('QR: saved PNG and SVG decode to the payload for a link, a Wi-Fi network an
 
       // The password never reached the record, the history or any file,
       // including the images (whose payload is only in their modules).
+      // Once the change of view is saved, so is everything before it.
       await goTo(s, 'History');
-      await sleep(800); // past the save delay
+      await eventually(() => stored(profile)?.settings?.tab === 'history', 'the view saved');
       assert.deepEqual(filesHolding(profile.home, WIFI_PASSWORD), []);
       assert.ok(!JSON.stringify(stored(profile)).includes(WIFI_PASSWORD));
       assert.equal(stored(profile).settings.forms.qr.ssid, '  Cafe;Home ');
@@ -175,9 +173,10 @@ test('QR: the code follows typing after the wait; Copy image answers one way or 
     await choose(s, 'Error correction', 'L');
     await s.waitFor('document.querySelector("main .qr-out .qr-box svg")');
 
+    await watchToasts(s);
     await s.click('main .row .copy-image');
-    await eventually(async () => (await toasts(s)).some((t) => t === 'Copied' || t === "This browser can't copy images — use Save PNG"),
-      'a toast after Copy image', 10000);
+    await eventually(async () => (await toastsShown(s)).some((t) => t === 'Copied' || t === "This browser can't copy images — use Save PNG"),
+      'a toast after Copy image');
   } finally {
     await s.quit();
   }
@@ -188,11 +187,12 @@ test('QR: a cancelled save dialog does nothing', () => withProfile(async (profil
   const s = await open(driver);
   try {
     await codeShown(s, 'cancel me');
+    await watchToasts(s);
     await s.click('main .row .primary');
     await s.click('main .row .save-svg');
     await eventually(async () => stored(profile)?.settings?.stats?.gens?.qr === 1, 'the ended save counted');
-    await sleep(500);
-    assert.deepEqual(await toasts(s), []);
+    await sleep(500); // the SVG save's end shows nothing to wait for
+    assert.deepEqual(await toastsShown(s), []);
     assert.deepEqual(readdirSync(profile.documents), []);
   } finally {
     await s.quit();
@@ -204,10 +204,11 @@ test('QR: a failed write shows its error', () => withProfile(async (profile, dri
   const s = await open(driver);
   try {
     await codeShown(s, 'nowhere to go');
+    await watchToasts(s);
     await s.click('main .row .save-svg');
     // The picked path is a folder: the host's write fails.
-    await eventually(async () => (await toasts(s)).length > 0, 'an error toast', 10000);
-    const [shown] = await toasts(s);
+    await eventually(async () => (await toastsShown(s)).length > 0, 'an error toast');
+    const [shown] = await toastsShown(s);
     assert.match(shown, /^failed to write .*Documents: /);
     assert.notEqual(shown, 'Saved');
   } finally {

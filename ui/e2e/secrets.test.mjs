@@ -10,7 +10,7 @@ import { existsSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSy
 import path from 'node:path';
 import { test } from 'node:test';
 import { Driver, eventually, makeProfile } from '../../host/tests/e2e/driver.mjs';
-import { choose, KEY, keys, open, seed, sleep, stored, typeInto, withProfile } from './support.mjs';
+import { choose, framesDrawn, KEY, keys, open, seed, settled, sleep, stored, typeInto, withProfile } from './support.mjs';
 
 const OUTPUT = process.env.QIM_SCREENSHOTS || new URL('../../build/e2e/screenshots/', import.meta.url).pathname;
 
@@ -21,9 +21,9 @@ async function screenshot(s, name, width = 1000) {
   // covered window may not paint: changing its size brings it to the front
   // and paints it afresh.
   await s.setRect({ width: width - 1, height: 720 });
-  await sleep(200);
+  await framesDrawn(s);
   await s.setRect({ width, height: 720 });
-  await sleep(800); // let the toast fade and the blur settle
+  await settled(s);
   const png = await s.cmd('GET', '/screenshot');
   writeFileSync(path.join(OUTPUT, `${name}.png`), Buffer.from(png, 'base64'));
 }
@@ -101,7 +101,7 @@ test('Passwords: both modes generate cards with strength; Ctrl+Enter; look-alike
     await generate(s);
     for (const value of await cards(s)) assert.match(value, /^[^ACEHIKMOPTXaceiopxy]{16}$/);
 
-    await eventually(() => stored(profile)?.history?.length === 4, 'saved history', 3000);
+    await eventually(() => stored(profile)?.history?.length === 4, 'saved history');
     assert.deepEqual(stored(profile).history.map((h) => [h.type, h.note, h.values.length]).reverse(), [
       ['pass', 'Readable words', 8], ['pass', '16', 8], ['pass', 'Readable words', 8], ['pass', 'Readable words', 8],
     ]);
@@ -211,7 +211,7 @@ test('Wallet: 24 numbered words, a key as one code line, Ctrl+Enter, and the phr
 
     await s.click('main .result-area .row button:nth-child(2)');
     assert.equal(await s.exec('return document.querySelector("main .result-area").childElementCount'), 0);
-    await eventually(() => stored(profile)?.settings?.stats?.gens?.wallet === 2, 'saved counters', 3000);
+    await eventually(() => stored(profile)?.settings?.stats?.gens?.wallet === 2, 'saved counters');
     assert.deepEqual(stored(profile).settings.forms.wallet, { kind: 'private_key', words: 24 });
     assert.deepEqual(stored(profile).history, []);
   } finally {
@@ -268,14 +268,14 @@ async function secretSession(profile, driver, exported) {
     secrets.push(ABOUT);
 
     assert.ok(secrets.length >= 22, secrets.join('\n'));
-    await eventually(() => stored(profile)?.settings?.stats?.gens?.wallet === 2, 'saved counters', 3000);
+    await eventually(() => stored(profile)?.settings?.stats?.gens?.wallet === 2, 'saved counters');
     assert.deepEqual(stored(profile).history, []);
 
     // an export of the record in the same session
     await s.click('nav.tabs .tab:nth-child(13)');
     await s.exec(`[...document.querySelectorAll('main button')].find((b) => b.textContent === 'Export to file').click()`);
-    await eventually(() => existsSync(exported), 'exported file', 5000);
-    await eventually(() => JSON.parse(readFileSync(exported, 'utf8')).settings?.stats?.gens?.pass === 2, 'whole export', 3000);
+    await eventually(() => existsSync(exported), 'exported file');
+    await eventually(() => JSON.parse(readFileSync(exported, 'utf8')).settings?.stats?.gens?.pass === 2, 'whole export');
   } finally {
     await s.quit();
   }
@@ -283,7 +283,7 @@ async function secretSession(profile, driver, exported) {
   s = await open(driver);
   try {
     await s.click('nav.tabs .tab:nth-child(1)');
-    await eventually(() => stored(profile)?.settings?.tab === 'nick', 'saved view', 3000);
+    await eventually(() => stored(profile)?.settings?.tab === 'nick', 'saved view');
   } finally {
     await s.quit();
   }

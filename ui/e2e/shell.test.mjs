@@ -10,7 +10,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { before, describe, test } from 'node:test';
 import { eventually } from '../../host/tests/e2e/driver.mjs';
-import { KEY, keys, open, seed, sleep, stored, withProfile } from './support.mjs';
+import { KEY, keys, open, seed, settled, sleep, stored, withProfile } from './support.mjs';
 
 const OUTPUT = process.env.QIM_SCREENSHOTS || new URL('../../build/e2e/screenshots/', import.meta.url).pathname;
 const PAGE = `return {
@@ -63,7 +63,7 @@ test('a menu click switches the view, and the view is kept across a restart', ()
     const page = await s.exec(PAGE);
     assert.equal(page.title, 'Passwords');
     assert.equal(page.active, 8);
-    await eventually(() => stored(profile)?.settings?.tab === 'pass', 'saved view', 3000);
+    await eventually(() => stored(profile)?.settings?.tab === 'pass', 'saved view');
   } finally {
     await s.quit();
   }
@@ -159,7 +159,7 @@ describe('screenshots', () => {
       seed(profile, { v: 1, settings: { lang: 'en', theme, tab: 'wallet' } });
       const s = await open(driver);
       const shoot = async (name) => {
-        await sleep(1000); // let transitions end and the frame paint
+        await settled(s);
         const png = await s.cmd('GET', '/screenshot');
         writeFileSync(path.join(OUTPUT, `${name}-${theme}.png`), Buffer.from(png, 'base64'));
       };

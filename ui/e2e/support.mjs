@@ -33,9 +33,53 @@ export async function open(driver) {
   // Fonts arriving after the first drawing fit the fields again, which can
   // move a button between finding it and clicking it.
   await s.waitFor('document.fonts.status === "loaded"');
-  await sleep(250);
+  await framesDrawn(s);
   return s;
 }
+
+/**
+ * Waits until the page has drawn two more frames: what its layout's
+ * observers (the fields fitted to their width) do after a change is done by
+ * then.
+ */
+export async function framesDrawn(s) {
+  await s.exec(`globalThis.__e2eFrames = 0;
+    requestAnimationFrame(() => requestAnimationFrame(() => { globalThis.__e2eFrames = 2; }));`);
+  await s.waitFor('globalThis.__e2eFrames === 2');
+}
+
+/** Waits until no toast or copied highlight is shown and no transition runs, as a screenshot wants. */
+export async function settled(s) {
+  await s.waitFor('!document.querySelector(".toast, .copied") && document.getAnimations().length === 0');
+  await framesDrawn(s);
+}
+
+/**
+ * Records every toast shown from now on, however briefly (a toast may come
+ * and go between two looks at the page): its text, and how long it stayed
+ * (`ms`, null until it has gone). `toastsShown` reads the texts, `toastsSeen` all.
+ */
+export function watchToasts(s) {
+  return s.exec(`globalThis.__e2eToasts = [];
+    globalThis.__e2eToastWatch ??= new MutationObserver((changes) => {
+      for (const change of changes) {
+        for (const node of change.addedNodes) {
+          if (node.classList?.contains('toast')) globalThis.__e2eToasts.push({ node, text: node.textContent, at: performance.now() });
+        }
+        for (const node of change.removedNodes) {
+          const seen = globalThis.__e2eToasts.find((t) => t.node === node);
+          if (seen) seen.ms = performance.now() - seen.at;
+        }
+      }
+    });
+    globalThis.__e2eToastWatch.observe(document.body, { childList: true });`);
+}
+
+/** The toasts shown since `watchToasts`: {text, ms} each, in order. */
+export const toastsSeen = (s) => s.exec('return globalThis.__e2eToasts.map(({ text, ms }) => ({ text, ms: ms ?? null }))');
+
+/** The texts of the toasts shown since `watchToasts`, in order. */
+export const toastsShown = async (s) => (await toastsSeen(s)).map((t) => t.text);
 
 /** Presses the keys together, then lets them go. */
 export async function keys(s, ...sequence) {
@@ -111,7 +155,7 @@ export async function screenshot(s, name) {
   // Windows of tests running side by side overlap on one X display, and a
   // covered window may not paint: setting its size brings it to the front.
   await s.setRect({ width: 1000, height: 720 });
-  await sleep(600); // let the copied highlight and the toast fade
+  await settled(s);
   const png = await s.cmd('GET', '/screenshot');
   writeFileSync(path.join(SCREENSHOTS, `${name}.png`), Buffer.from(png, 'base64'));
 }

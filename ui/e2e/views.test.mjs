@@ -9,7 +9,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { eventually } from '../../host/tests/e2e/driver.mjs';
-import { choose, KEY, keys, open, screenshot, seed, stored, typeInto, withProfile } from './support.mjs';
+import { choose, KEY, keys, open, screenshot, seed, stored, toastsSeen, toastsShown, typeInto, watchToasts, withProfile } from './support.mjs';
 
 // Records every request text the page builds for a generator that takes
 // `exclude`, by wrapping the page's JSON.stringify (the test's own spy).
@@ -120,23 +120,26 @@ test('Nicknames: each random mode, counters, copying a chip, results across view
 
     // a chip click copies its value
     const shown = await chips(s);
+    await watchToasts(s);
     await s.click('main .chip');
     await s.waitFor('document.querySelector("main .chip.copied")');
-    const toasts = () => s.exec('return [...document.querySelectorAll(".toast")].map((t) => t.textContent)');
-    assert.deepEqual(await toasts(), ['Copied']);
+    assert.deepEqual(await toastsShown(s), ['Copied']);
 
     // results survive switching views and come back when the view is reopened;
-    // the toast outlives the redraw of the page
+    // the toast outlives the redraw of the page: it goes only when its time
+    // (1.6 s and its fade) is up
     await s.click('nav.tabs .tab:nth-child(3)');
     assert.equal(await s.exec('return document.querySelector(".title-row h1").textContent'), 'Words');
-    assert.deepEqual(await toasts(), ['Copied']);
+    await eventually(async () => (await toastsSeen(s))[0].ms !== null, 'the toast gone');
+    const [copied] = await toastsSeen(s);
+    assert.ok(copied.ms >= 1600, `the toast stayed ${copied.ms} ms`);
     await s.click('nav.tabs .tab:nth-child(1)');
     assert.deepEqual(await chips(s), shown);
     assert.equal(await pasted(s), shown[0]);
     assert.equal(await s.exec('return document.querySelector("main .lead").textContent.startsWith("Like Classic")'), true);
 
     // one history entry per Generate, newest first, with the mode's label as note
-    await eventually(() => stored(profile)?.history?.length === 4, 'saved history', 3000);
+    await eventually(() => stored(profile)?.history?.length === 4, 'saved history');
     const history = stored(profile).history;
     assert.deepEqual(history.map((h) => [h.type, h.note, h.values.length]),
       [['nick', 'Hacker', 24], ['nick', 'Hacker', 24], ['nick', 'Meme', 24], ['nick', 'Classic', 24]]);
@@ -152,14 +155,14 @@ test('Names: the estimate appears and follows the typing; every word count gener
   const s = await open(driver);
   const line = () => s.exec('return document.querySelector("main p.estimate").textContent');
   try {
-    await s.waitFor('document.querySelector("main p.estimate").textContent !== ""', 3000);
+    await s.waitFor('document.querySelector("main p.estimate").textContent !== ""');
     const empty = await line();
     assert.match(empty, /^Variants: (≈ |> )?[\d\u00a0]+ · (few|medium|many)/);
 
     await typeInto(s, 'main .form .field.wide input', 'planet, coral');
-    await eventually(async () => (await line()) !== empty, 'estimate after typing', 3000);
+    await eventually(async () => (await line()) !== empty, 'estimate after typing');
     await choose(s, 'Words in the name', '0');
-    await eventually(async () => /sound different/.test(await line()), 'blend estimate', 3000);
+    await eventually(async () => /sound different/.test(await line()), 'blend estimate');
     const blends = await line();
     assert.match(blends, /^Variants: [\d\u00a0]+ · sound different: [\d\u00a0]+ · (few|medium|many)/);
 
@@ -188,7 +191,7 @@ test('Names: the estimate appears and follows the typing; every word count gener
     for (const note of notes) assert.match(note, /^[АВСЕНІКМОРТХасеіорх\s-]+$/u);
     await screenshot(s, 'views-brand-cyr');
 
-    await eventually(() => stored(profile)?.history?.length === 5, 'saved history', 3000);
+    await eventually(() => stored(profile)?.history?.length === 5, 'saved history');
     assert.deepEqual(stored(profile).history.map((h) => [h.type, h.note]), Array(5).fill(['brand', 'planet, coral']));
   } finally {
     await s.quit();
@@ -222,7 +225,7 @@ test('Words: every character set gives result cards (Ctrl+Enter too); NATO spell
     assert.ok((await s.exec('return document.querySelectorAll("main .result .nato-line .nato").length')) >= 1);
     await screenshot(s, 'views-word');
 
-    await eventually(() => stored(profile)?.history?.length === 5, 'saved history', 3000);
+    await eventually(() => stored(profile)?.history?.length === 5, 'saved history');
     assert.deepEqual(stored(profile).history.map((h) => h.note).reverse(), [
       '6 · Letters a–z', '6 · Letters + digits', '6 · Digits only', '6 · xyz',
       '6 · Look-alike words (KOT, MOPE = КОТ, МОРЕ)',
@@ -246,7 +249,7 @@ test('the forms of the three views keep their values across a restart', () => wi
     await setNumber(s, 'Length', 9);
     await choose(s, 'Characters', 'custom');
     await typeInto(s, 'main .sub-area input', 'abc');
-    await eventually(() => stored(profile)?.settings?.forms?.word?.custom === 'abc', 'saved forms', 3000);
+    await eventually(() => stored(profile)?.settings?.forms?.word?.custom === 'abc', 'saved forms');
   } finally {
     await s.quit();
   }

@@ -43,7 +43,7 @@ for (const [way, close] of Object.entries(closers)) {
       await s.click(`nav.tabs .tab:nth-child(${views.indexOf(wanted) + 1})`);
       if (delay) await sleep(delay);
       await close(s, pid);
-      await eventually(() => ended(pid), 'the host ends', 10000);
+      await eventually(() => ended(pid), 'the host ends');
       await s.quit();
       assert.equal(storedTab(), wanted);
     });
@@ -55,10 +55,12 @@ test('a page whose close hook never answers does not keep the application runnin
   const pid = hostPid(shared.driver, testHost);
   assert.ok(pid, 'host process found');
   await s.exec('globalThis.__QIM_HOST__.onCloseRequested(() => new Promise(() => {}))');
+  const asked = Date.now();
   execFileSync(wmClose, [String(pid)], { env: process.env });
-  await sleep(500);
-  assert.equal(ended(pid), false, 'waits for the page a while');
-  await eventually(() => ended(pid), 'the host ends after its bounded wait', 10000);
+  await eventually(() => ended(pid), 'the host ends after its bounded wait');
+  // It waited its 2 s for the page first (a slow machine only makes that longer).
+  const waited = Date.now() - asked;
+  assert.ok(waited >= 2000, `ended ${waited} ms after the close request`);
   await s.quit();
 });
 

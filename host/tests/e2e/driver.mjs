@@ -30,8 +30,28 @@ function freePort() {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-/** How long a wait of these tests may last, in milliseconds (`QIM_E2E_WAIT` seconds). */
-export const WAIT_MS = Number(process.env.QIM_E2E_WAIT) * 1000 || 10_000;
+/**
+ * How long any wait of the end-to-end tests may last before it counts as a
+ * failure, in milliseconds. Every wait is for a condition, so a generous limit
+ * costs nothing when the condition comes; it only has to outlast a slow
+ * machine. `QIM_E2E_WAIT` (seconds) sets it; by default it is 60 s on four or
+ * more processors, longer on fewer (120 s on two) and up to four times
+ * longer again while the machine's load is above its processor count.
+ */
+export const WAIT_MS = waitLimit(process.env.QIM_E2E_WAIT);
+
+function waitLimit(setting) {
+  if (setting !== undefined && setting !== '') {
+    const seconds = Number(setting);
+    if (!(seconds > 0)) throw new Error(`QIM_E2E_WAIT must be a number of seconds above 0, not "${setting}"`);
+    return seconds * 1000;
+  }
+  // The processors this process may use (fewer when pinned), and the load of
+  // the whole machine per processor it has.
+  const few = Math.max(1, 4 / os.availableParallelism());
+  const busy = Math.min(4, Math.max(1, os.loadavg()[0] / os.cpus().length));
+  return Math.round(60_000 * few * busy);
+}
 
 /** A temporary HOME with XDG folders; `paths` names the host's own files. */
 export function makeProfile() {
@@ -80,16 +100,13 @@ export class Driver {
     let stderr = '';
     proc.stderr.on('data', (d) => (stderr += d));
     const d = new Driver(port, proc, () => stderr);
-    for (let i = 0; i < 100; i++) {
-      try {
-        await d.request('GET', '/status');
-        return d;
-      } catch {
-        await sleep(50);
-      }
+    try {
+      await eventually(() => d.request('GET', '/status').then(() => true), 'WebKitWebDriver to start');
+    } catch (error) {
+      proc.kill();
+      throw new Error(`${error.message}: ${stderr}`);
     }
-    proc.kill();
-    throw new Error('WebKitWebDriver did not start: ' + stderr);
+    return d;
   }
 
   constructor(port, proc, stderr) {
@@ -159,17 +176,9 @@ export class Session {
       args,
     );
   }
-  async waitFor(expression, timeoutMs = 10000) {
-    const end = Date.now() + timeoutMs;
-    for (;;) {
-      try {
-        if (await this.exec(`return !!(${expression})`)) return;
-      } catch {
-        // the page may still be loading
-      }
-      if (Date.now() > end) throw new Error('timed out waiting for ' + expression);
-      await sleep(50);
-    }
+  /** Waits until `expression` is true in the page (which may still be loading). */
+  waitFor(expression, timeoutMs = WAIT_MS) {
+    return eventually(() => this.exec(`return !!(${expression})`), `waiting for ${expression}`, timeoutMs);
   }
   title() {
     return this.cmd('GET', '/title');
@@ -194,7 +203,7 @@ export class Session {
   async quit() {
     try {
       await this.cmd('DELETE', '/window');
-      if (this.pid) await eventually(() => ended(this.pid), 'the application ends', 15000);
+      if (this.pid) await eventually(() => ended(this.pid), 'the application ends');
     } catch {
       // gone already, or it did not end: the session's end stops it
     }
@@ -206,12 +215,21 @@ export class Session {
   }
 }
 
-/** Waits until `check` answers true (polling), or fails after the timeout. */
-export async function eventually(check, what, timeoutMs = 5000) {
+/**
+ * Waits until `check` answers true (polling), or fails after the timeout. A
+ * check that throws (a file caught half written) counts as not yet; its last
+ * error is told with the time-out.
+ */
+export async function eventually(check, what, timeoutMs = WAIT_MS) {
   const end = Date.now() + timeoutMs;
+  let error;
   for (;;) {
-    if (await check()) return;
-    if (Date.now() > end) throw new Error('timed out: ' + what);
+    try {
+      if (await check()) return;
+    } catch (e) {
+      error = e;
+    }
+    if (Date.now() > end) throw new Error(`timed out: ${what}${error ? ` (last: ${error.message})` : ''}`);
     await sleep(50);
   }
 }

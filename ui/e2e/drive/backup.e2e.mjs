@@ -10,7 +10,7 @@ import { existsSync, readFileSync } from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { test } from 'node:test';
-import { Driver, eventually, makeProfile, realHost } from '../../../host/tests/e2e/driver.mjs';
+import { Driver, eventually, makeProfile, realHost, WAIT_MS } from '../../../host/tests/e2e/driver.mjs';
 import { seed } from '../support.mjs';
 import { StandIn, parseMultipart } from './stand-in.mjs';
 
@@ -18,7 +18,6 @@ const repo = path.resolve(new URL('../../..', import.meta.url).pathname);
 const PORT = Number(process.env.QIM_DRIVE_STAND_IN_PORT ?? 48213);
 const STAND_IN = `http://127.0.0.1:${PORT}`;
 const driveHost = process.env.QIM_DRIVE_HOST ?? path.join(repo, 'build/native/host/qim-generator-drivetest');
-const WAIT_MS = 15000;
 
 // Collects the text of every toast the page shows (they vanish after 1.6 s).
 const TOAST_SPY = `globalThis.__toasts = [];

@@ -1,0 +1,106 @@
+// Who installs the Debian packages in tools/deps.sh: the script runs in a
+// scratch copy of the repository with stand-ins for id, sudo, dpkg-query and
+// apt-get on PATH (every package missing), with and without a terminal.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { chmodSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, describe, it } from 'node:test';
+
+const deps = new URL('./deps.sh', import.meta.url).pathname;
+const scratch = mkdtempSync(path.join(os.tmpdir(), 'qim-deps-'));
+after(() => rmSync(scratch, { recursive: true, force: true }));
+
+const which = (name) => spawnSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).stdout.trim();
+
+// sudo answers -n (no prompt) as FAKE_SUDO says: "free" lets it in, "password"
+// wants a password it may not ask for, "refused" is a user sudo would not let in.
+const SUDO = `#!/bin/bash
+echo "sudo $*" >>"$LOG"
+if [ "$1" = -n ]; then
+  case "$FAKE_SUDO" in
+    free) exit 0 ;;
+    password) echo "sudo: a password is required" >&2; exit 1 ;;
+    refused)
+      if [ "$2" = -v ]; then echo "Sorry, user $(id -un) may not run sudo on $(hostname)." >&2
+      else echo "sudo: a password is required" >&2; fi
+      exit 1 ;;
+  esac
+fi
+exec "$@"
+`;
+
+/** A scratch repository holding deps.sh, its page packages in place, and a PATH of stand-ins. */
+function setUp(name, { uid, sudo }) {
+  const root = path.join(scratch, name);
+  const bin = path.join(root, 'bin');
+  mkdirSync(path.join(root, 'tools'), { recursive: true });
+  mkdirSync(path.join(root, 'ui/node_modules'), { recursive: true });
+  mkdirSync(bin);
+  copyFileSync(deps, path.join(root, 'tools/deps.sh'));
+  writeFileSync(path.join(root, 'ui/package-lock.json'), '{}');
+  writeFileSync(path.join(root, 'ui/node_modules/.package-lock.json'), '{}');
+  const stub = (file, text) => {
+    writeFileSync(path.join(bin, file), text);
+    chmodSync(path.join(bin, file), 0o755);
+  };
+  stub('id', `#!/bin/sh\n[ "$1" = -u ] && echo ${uid} || echo tester\n`);
+  stub('dpkg-query', '#!/bin/sh\nexit 1\n'); // nothing installed
+  stub('apt-get', '#!/bin/sh\necho "apt-get $*" >>"$LOG"\n');
+  stub('npm', '#!/bin/sh\nexit 0\n');
+  stub('node', '#!/bin/sh\nexit 0\n'); // a Node the page's tools accept
+  if (sudo) stub('sudo', SUDO);
+  for (const tool of ['dirname', 'grep', 'hostname']) symlinkSync(which(tool), path.join(bin, tool));
+  return { root, bin, log: path.join(root, 'calls.log') };
+}
+
+/** Runs deps.sh in the scratch repository, at a terminal (through script) or not. */
+function runDeps({ root, bin, log }, { terminal, sudo }) {
+  const env = { PATH: bin, LOG: log, FAKE_SUDO: sudo ?? '', HOME: root, TERM: 'dumb' };
+  const command = [which('bash'), path.join(root, 'tools/deps.sh')];
+  const r = terminal
+    ? spawnSync(which('script'), ['-qec', command.join(' '), '/dev/null'], { env, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] })
+    : spawnSync(command[0], command.slice(1), { env, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+  const calls = existsSync(log) ? readFileSync(log, 'utf8').trim().split('\n') : [];
+  return { status: r.status, output: r.stdout + r.stderr, calls };
+}
+
+const INSTALL = /^apt-get install -y -q --no-install-recommends build-essential cmake .*librsvg2-bin$/;
+const COPY = /install them as root, then run this again:\s+apt-get update && apt-get install --no-install-recommends build-essential .* librsvg2-bin\r?$/m;
+const PROMPT_NOTE = 'sudo will ask for your password';
+
+describe('deps.sh: who installs the missing Debian packages', () => {
+  const rows = [
+    // name, user id, sudo (undefined: not installed), at a terminal, outcome
+    ['root', 0, undefined, false, 'root'],
+    ['sudo without a password', 1000, 'free', false, 'sudo'],
+    ['sudo with a password, at a terminal', 1000, 'password', true, 'prompt'],
+    ['sudo with a password, no terminal', 1000, 'password', false, 'stop'],
+    ['a user sudo refuses, at a terminal', 1000, 'refused', true, 'stop'],
+    ['a user sudo refuses, no terminal', 1000, 'refused', false, 'stop'],
+    ['no sudo, at a terminal', 1000, undefined, true, 'stop'],
+  ];
+  for (const [name, uid, sudo, terminal, outcome] of rows) {
+    it(name, () => {
+      const r = runDeps(setUp(name.replace(/\W+/g, '-'), { uid, sudo: sudo !== undefined }), { terminal, sudo });
+      // Only the install itself may run sudo without -n, and so may prompt.
+      const prompting = r.calls.filter((c) => c.startsWith('sudo ') && !c.startsWith('sudo -n'));
+      if (outcome === 'stop') {
+        assert.equal(r.status, 1, r.output);
+        assert.match(r.output, COPY);
+        assert.deepEqual(prompting, []);
+        assert.deepEqual(r.calls.filter((c) => c.startsWith('apt-get')), []);
+        return;
+      }
+      assert.equal(r.status, 0, r.output);
+      const apt = r.calls.filter((c) => c.startsWith('apt-get'));
+      assert.equal(apt.length, 2, r.calls.join('\n'));
+      assert.equal(apt[0], 'apt-get update -q');
+      assert.match(apt[1], INSTALL);
+      // root runs apt-get itself; anyone else through sudo
+      assert.deepEqual(prompting.map((c) => c.slice('sudo '.length)), outcome === 'root' ? [] : apt);
+      assert.equal(r.output.includes(PROMPT_NOTE), outcome === 'prompt', r.output);
+    });
+  }
+});
