@@ -22,15 +22,15 @@ const LANGS = ['en', 'uk', 'ru'];
 const VIEWS = 13;
 
 /**
- * Starts the application and waits for its first drawn view, allowing a busy
- * machine a minute for it; the profile asks for reduced motion (support.mjs).
+ * Starts the application and waits for its first drawn view; the profile
+ * asks for reduced motion (support.mjs).
  */
 async function open(driver) {
   const value = await driver.request('POST', '/session', {
     capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: realHost, args: [] } } },
   });
   const s = new Session(driver, value.sessionId);
-  await s.waitFor('document.querySelector("main.content .title-row h1")', 60000);
+  await s.waitFor('document.querySelector("main.content .title-row h1")');
   await s.waitFor('matchMedia("(prefers-reduced-motion: reduce)").matches');
   return s;
 }
@@ -41,15 +41,14 @@ async function screenshot(s, name) {
   writeFileSync(path.join(OUTPUT, `${name}.png`), Buffer.from(png, 'base64'));
 }
 
-const BUSY = 30000; // how long a busy machine may take to redraw
 const DRAWER_CLOSED = 'document.querySelector(".side").getBoundingClientRect().right <= 0';
 const DRAWER_OPEN = 'document.querySelector(".side").getBoundingClientRect().left === 0';
 
 /** Sets the window's size and waits until the page has taken it (and the drawer has slid away). */
 async function windowSize(s, width, height) {
   await s.setRect({ width, height });
-  await s.waitFor(`innerWidth === ${width} && innerHeight === ${height}`, BUSY);
-  if (width <= 720) await s.waitFor(DRAWER_CLOSED, BUSY);
+  await s.waitFor(`innerWidth === ${width} && innerHeight === ${height}`);
+  if (width <= 720) await s.waitFor(DRAWER_CLOSED);
 }
 
 const title = (s) => s.exec('return document.querySelector(".topbar-title").textContent');
@@ -66,7 +65,7 @@ describe('the drawer at the smallest window', () => {
         assert.equal(entries.length, VIEWS);
         for (let i = 0; i < VIEWS; i++) {
           await s.click('.burger');
-          await s.waitFor(DRAWER_OPEN, BUSY);
+          await s.waitFor(DRAWER_OPEN);
           // full height, scrolling on its own when its entries do not fit
           // full height, scrolling on its own when its entries do not fit,
           // while the page behind it does not scroll
@@ -76,15 +75,15 @@ describe('the drawer at the smallest window', () => {
               overflow: getComputedStyle(side).overflowY, page: getComputedStyle(document.body).overflowY }`);
           assert.deepEqual(drawer, { top: 0, bottom: 480, scrolls: true, overflow: 'auto', page: 'hidden' });
           await s.click(`nav.tabs .tab:nth-child(${i + 1})`); // WebDriver scrolls it into view first
-          await s.waitFor('!document.body.classList.contains("menu-open")', BUSY);
+          await s.waitFor('!document.body.classList.contains("menu-open")');
           assert.equal(await title(s), entries[i]);
           assert.equal(await s.exec('return getComputedStyle(document.body).overflowY'), 'visible');
         }
         await s.click('.burger');
-        await s.waitFor(DRAWER_OPEN, BUSY);
+        await s.waitFor(DRAWER_OPEN);
         await screenshot(s, `layout-drawer-360-${lang}`);
         await s.click('#side-stats');
-        await s.waitFor('!document.body.classList.contains("menu-open")', BUSY);
+        await s.waitFor('!document.body.classList.contains("menu-open")');
         assert.equal(await title(s), entries[11]); // History
       } finally {
         await s.quit();
@@ -156,7 +155,7 @@ const WIDTHS = [
 async function generate(s) {
   const before = await s.exec('return document.querySelector("main .result-area").innerHTML');
   await s.click('main .primary');
-  await s.waitFor(`document.querySelector("main .result-area").innerHTML !== ${JSON.stringify(before)}`, BUSY);
+  await s.waitFor(`document.querySelector("main .result-area").innerHTML !== ${JSON.stringify(before)}`);
 }
 
 /** Opens the view at `index` of the menu and lets its first frame be drawn (layout fitting runs before it). */
@@ -282,13 +281,13 @@ describe('no stray values in the text of any view', () => {
           if (fill === 'press') {
             const before = await s.exec('return document.querySelector("main").innerHTML');
             await s.exec('document.querySelector("main .primary").click()');
-            await s.waitFor(`document.querySelector("main").innerHTML !== ${JSON.stringify(before)}`, BUSY);
+            await s.waitFor(`document.querySelector("main").innerHTML !== ${JSON.stringify(before)}`);
           } else if (fill === 'type') { // reported after the typing pause
             await s.exec(`const box = document.querySelector('main input.big');
               box.value = 'Tr0ub4dor&3';
               box.dispatchEvent(new Event('input'));`);
           }
-          await s.waitFor(`document.querySelector(${JSON.stringify(`main ${shown}`)})`, BUSY);
+          await s.waitFor(`document.querySelector(${JSON.stringify(`main ${shown}`)})`);
           const where = `${lang}, ${await s.exec('return document.querySelector(".title-row h1").textContent')}`;
           assert.deepEqual(await s.exec(STRAY_TEXTS), [], where);
         }
@@ -491,7 +490,7 @@ describe('the look of every view', () => {
               if (index === CHECK) {
                 await s.exec(`const box = document.querySelector('main .pw-row input');
                   box.value = 'Qwerty2024!'; box.dispatchEvent(new Event('input'));`);
-                await s.waitFor('document.querySelector("main .report")', BUSY);
+                await s.waitFor('document.querySelector("main .report")');
               }
               const look = await s.exec(LOOK, [copy, copyAll, toHistory]);
               const where = `${theme}, ${lang}, ${width} px, ${look.title}`;
