@@ -66,8 +66,11 @@ function runDeps({ root, bin, log }, { terminal, sudo }) {
   return { status: r.status, output: r.stdout + r.stderr, calls };
 }
 
-const INSTALL = /^apt-get install -y -q --no-install-recommends build-essential cmake .*librsvg2-bin$/;
-const COPY = /install them as root, then run this again:\s+apt-get update && apt-get install --no-install-recommends build-essential .* librsvg2-bin\r?$/m;
+// Every package of the script's list is missing, so each command names them all, in order.
+const PACKAGES = readFileSync(deps, 'utf8').match(/^packages=\(([^)]*)\)/m)[1].trim().split(/\s+/).join(' ');
+const escape = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+const INSTALL = new RegExp(`^apt-get install -y -q --no-install-recommends ${escape(PACKAGES)}$`);
+const COPY = new RegExp(`install them as root, then run this again:\\s+apt-get update && apt-get install --no-install-recommends ${escape(PACKAGES)}\\r?$`, 'm');
 const PROMPT_NOTE = 'sudo will ask for your password';
 
 describe('deps.sh: who installs the missing Debian packages', () => {
