@@ -8,7 +8,7 @@ import { loadCore } from './core/qim-core.js';
 import { setLanguage } from './messages.js';
 import { flushSave, loadRecord } from './record.js';
 import { applyTheme, isApp, render, setDrawer } from './shell.js';
-import { record, setCore, setRecord } from './state.js';
+import { core, record, setCore, setRecord } from './state.js';
 
 const FAILED = 'Failed to start: ';
 
@@ -36,6 +36,22 @@ function registerKeys() {
   });
 }
 
+// The engine readies the strength check's code on its first call, which
+// would otherwise fall on the user's first keystroke in Check: one call with
+// a fixed sample that reaches every matcher, once the page is idle after start.
+const WARM_UP_SAMPLE = 'Qwerty-2024!abc';
+
+function warmUpStrengthCheck() {
+  const whenIdle = globalThis.requestIdleCallback ?? ((task) => setTimeout(task, 500));
+  whenIdle(() => {
+    try {
+      core.check_password(WARM_UP_SAMPLE, '[]');
+    } catch (err) {
+      console.warn('strength check warm-up:', err); // Check reports its own failures when used
+    }
+  });
+}
+
 const errorText = (err) => (err instanceof Error ? err.message : String(err));
 
 /**
@@ -58,6 +74,7 @@ export async function start(coreSource = wasmUrl) {
     performance.mark?.('qim-first-render'); // read by the start-up measurement
     registerSaveFlush();
     registerKeys();
+    warmUpStrengthCheck();
     return true;
   } catch (err) {
     if (app) {

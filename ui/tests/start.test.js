@@ -123,6 +123,21 @@ describe('start', () => {
     expect(JSON.parse(core.gen_words('{"count":3,"length":5}'))).toHaveLength(3);
   });
 
+  it('readies the strength check once the page is idle, not during start, and keeps nothing of it', async () => {
+    const idle = [];
+    vi.stubGlobal('requestIdleCallback', (task) => idle.push(task));
+    const { store } = await startPage();
+    const { core } = await import('../src/state.js');
+    const check = vi.spyOn(core, 'check_password');
+    expect(idle).toHaveLength(1);
+    const saves = store.set.mock.calls.length;
+    idle[0]();
+    expect(check).toHaveBeenCalledTimes(1);
+    expect(JSON.parse(check.mock.results[0].value).length).toBeGreaterThan(8);
+    expect(store.set.mock.calls.length).toBe(saves);
+    expect(document.querySelector('.toast')).toBeNull();
+  });
+
   it('Escape closes the drawer; Ctrl or Cmd+Enter presses the first primary button of the content', async () => {
     await startPage();
     document.querySelector('.burger').click();
