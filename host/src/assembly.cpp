@@ -12,7 +12,7 @@ Assembly assemble(Bridge& bridge, EventHub& hub, PathScope& fs_scope, LoopbackLi
   for (auto& group : core_groups(hub)) bridge.add_plugin(std::move(group));
 
   auto store = std::make_unique<StorePlugin>();
-  auto window_state = std::make_unique<WindowStatePlugin>();
+  auto window_state = std::make_unique<WindowStatePlugin>(bridge.workers());
   a.store = store.get();
   a.window_state = window_state.get();
   bridge.add_plugin(std::move(store));

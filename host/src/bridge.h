@@ -68,6 +68,8 @@ class Bridge {
   const Permissions& permissions() const { return permissions_; }
   const std::vector<std::unique_ptr<Plugin>>& plugins() const { return plugins_; }
   const std::string& key() const { return key_; }
+  // Where the plugins' commands run off the main thread.
+  Executor& workers() const { return workers_; }
 
  private:
   std::string key_;

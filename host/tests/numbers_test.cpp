@@ -67,7 +67,8 @@ TEST(Numbers, EventHandlersAndSubscriptionIds) {
 TEST(Numbers, WindowStateFlags) {
   test::TempDir dir;
   test::FakeServices services(dir.path());
-  WindowStatePlugin plugin(dir / "config");
+  test::InlineExecutor writes;
+  WindowStatePlugin plugin(writes, dir / "config");
   plugin.start(services);
   for (double d : kBad) {
     Answer a = run(plugin, "restore_state", {{"label", json::Value("main")}, {"flags", json::Value(d)}});

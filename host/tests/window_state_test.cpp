@@ -41,13 +41,34 @@ TEST(WindowStateFile, SizesAndPositionsAreBoundedAtLoad) {
   EXPECT_TRUE(WindowStatePlugin::from_json(record(0, 600, 0, 0)).empty());
 }
 
+// The page's save_window_state, answered through `reply`.
+void save_window_state(WindowStatePlugin& plugin, std::function<void(Answer)> reply) {
+  Call c;
+  c.command = "save_window_state";
+  plugin.run(std::move(c), std::move(reply));
+}
+
+Answer save_now(WindowStatePlugin& plugin) {
+  Answer out = Answer::error("no answer");
+  save_window_state(plugin, [&](Answer a) { out = std::move(a); });
+  return out;
+}
+
+// Keeps the tasks it is given until told to run them.
+class HeldExecutor final : public Executor {
+ public:
+  void run(std::function<void()> task) override { held.push_back(std::move(task)); }
+  std::vector<std::function<void()>> held;
+};
+
 TEST(WindowStateFile, AHugeWindowIsNotWrittenBack) {
   test::TempDir dir;
   test::FakeServices services(dir.path());
   services.main.current = WindowState{32767, 32767, 40000, -40000, 0, 0};
-  WindowStatePlugin plugin(dir / "config");
+  test::InlineExecutor writes;
+  WindowStatePlugin plugin(writes, dir / "config");
   plugin.start(services);
-  ASSERT_FALSE(plugin.save());
+  ASSERT_TRUE(save_now(plugin).ok);
   auto table = WindowStatePlugin::from_json(test::slurp(dir / "config/.window-state.json"));
   const WindowState& s = table["main"];
   EXPECT_EQ(std::vector<int>({s.width, s.height, s.x, s.y}),
@@ -60,7 +81,8 @@ TEST(WindowStateFile, AFifoAsTheStateFileDoesNotBlockTheStart) {
   g_mkdir_with_parents((dir / "config").c_str(), 0700);
   ASSERT_EQ(mkfifo((dir / "config/.window-state.json").c_str(), 0600), 0);
   test::FakeServices services(dir.path());
-  WindowStatePlugin plugin(dir / "config");
+  test::InlineExecutor writes;
+  WindowStatePlugin plugin(writes, dir / "config");
   plugin.start(services);  // would wait for a writer for ever
   plugin.restore(services.main);
   EXPECT_EQ(services.main.applied_flags, 0u);  // nothing kept, nothing applied
@@ -70,9 +92,36 @@ TEST(WindowStateFile, WithoutAConfigurationFolderNothingIsKept) {
   test::TempDir dir;
   test::FakeServices services(dir.path());
   services.folders_.config.clear();
-  WindowStatePlugin plugin;
+  test::InlineExecutor writes;
+  WindowStatePlugin plugin(writes);
   plugin.start(services);
-  EXPECT_EQ(plugin.save(), "no configuration folder");
+  Answer a = save_now(plugin);
+  EXPECT_FALSE(a.ok);
+  EXPECT_EQ(a.text, "cannot save the window state: no configuration folder");
+}
+
+// The page's save takes the window's state where it is called (the main
+// thread) and leaves the file, which may be on a folder that does not
+// answer, to the executor of file commands.
+TEST(WindowStateFile, ThePagesSaveWritesTheFileOffTheCallingThread) {
+  test::TempDir dir;
+  test::FakeServices services(dir.path());
+  HeldExecutor writes;
+  WindowStatePlugin plugin(writes, dir / "config");
+  plugin.start(services);
+  services.main.current = WindowState{800, 600, 10, 20, 10, 20};
+  std::optional<Answer> answer;
+  save_window_state(plugin, [&](Answer a) { answer = std::move(a); });
+  const std::string file = dir / "config/.window-state.json";
+  EXPECT_FALSE(answer) << "answered before the file was written";
+  EXPECT_FALSE(g_file_test(file.c_str(), G_FILE_TEST_EXISTS));
+  ASSERT_EQ(writes.held.size(), 1u);
+
+  services.main.current = WindowState{1200, 900, 0, 0, 0, 0};  // moved after the call
+  writes.held.front()();
+  ASSERT_TRUE(answer && answer->ok);
+  const WindowState& s = WindowStatePlugin::from_json(test::slurp(file))["main"];
+  EXPECT_EQ(std::vector<int>({s.width, s.height, s.x, s.y}), std::vector<int>({800, 600, 10, 20}));
 }
 
 }  // namespace

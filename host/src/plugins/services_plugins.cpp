@@ -215,6 +215,7 @@ void WindowStatePlugin::record() {
 
 std::optional<std::string> WindowStatePlugin::write() {
   if (folder_.empty()) return "no configuration folder";
+  std::lock_guard writing(write_mutex_);
   std::string content;
   {
     std::lock_guard lock(mutex_);
@@ -223,16 +224,17 @@ std::optional<std::string> WindowStatePlugin::write() {
   return replace_file(folder_ + "/" + std::string(kFileName), content);
 }
 
-std::optional<std::string> WindowStatePlugin::save() {
-  record();
-  return write();
-}
-
 void WindowStatePlugin::run(Call call, Reply reply) {
   if (call.command == "filename") return reply(Answer::value(json::Value(kFileName)));
   if (call.command == "save_window_state") {
-    if (auto err = save()) return reply(Answer::error("cannot save the window state: " + *err));
-    return reply(Answer::value(json::Value()));
+    // The state is the window's (main thread); the file may be on a folder
+    // that does not answer, which must not hold up the main thread.
+    record();
+    writes_.run([this, reply = std::move(reply)] {
+      if (auto err = write()) return reply(Answer::error("cannot save the window state: " + *err));
+      reply(Answer::value(json::Value()));
+    });
+    return;
   }
   if (call.command == "restore_state") {
     const json::Value* label = string_arg(call.args, "label");

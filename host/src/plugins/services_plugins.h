@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 
+#include "bridge.h"
 #include "plugin.h"
 #include "scope.h"
 #include "services.h"
@@ -57,7 +58,10 @@ class WindowStatePlugin final : public Plugin {
  public:
   static constexpr std::string_view kFileName = ".window-state.json";
 
-  explicit WindowStatePlugin(std::string folder = {}) : folder_(std::move(folder)) {}
+  // `writes`: where the page's save_window_state writes the file (off the
+  // main thread, where the other file commands run).
+  explicit WindowStatePlugin(Executor& writes, std::string folder = {})
+      : writes_(writes), folder_(std::move(folder)) {}
   std::string_view name() const override { return "window-state"; }
   std::span<const std::string_view> allowed() const override;
   Runs runs_on(std::string_view) const override { return Runs::Main; }
@@ -70,9 +74,6 @@ class WindowStatePlugin final : public Plugin {
 
   // Applies the kept state of the window's label, if any (main thread).
   void restore(Window& window, unsigned flags = kStateAll);
-  // Records the state of every window and writes the file (main thread).
-  std::optional<std::string> save();
-
   // The file's content for a table of states, and back (a damaged file or
   // record reads as nothing).
   static std::string to_json(const std::map<std::string, WindowState>& table);
@@ -86,11 +87,14 @@ class WindowStatePlugin final : public Plugin {
  private:
   void record();
   // Writes the table to the file (any thread; the table's lock is not held
-  // while the file is written).
+  // while the file is written). One write at a time, each with the table as
+  // it is when that write begins, so the last write holds the last state.
   std::optional<std::string> write();
 
+  Executor& writes_;
   std::string folder_;
   Services* services_ = nullptr;
+  std::mutex write_mutex_;  // one write of the file at a time
   std::mutex mutex_;  // over the table
   std::map<std::string, WindowState> table_;
 };
