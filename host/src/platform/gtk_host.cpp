@@ -382,6 +382,15 @@ class Host final : public GtkHost {
     return finished;
   }
 
+  void withdraw() override {
+    if (window_) gtk_widget_hide(GTK_WIDGET(window_));
+    // The page has answered its close or had its time: nothing of it is
+    // needed any more.
+    if (view_) webkit_web_view_terminate_web_process(view_);
+    // The display has taken the unmap before any write at exit starts.
+    if (GdkDisplay* display = gdk_display_get_default()) gdk_display_sync(display);
+  }
+
   void close() override {
     if (close_timer_) g_source_remove(close_timer_);
     close_timer_ = 0;
@@ -442,13 +451,17 @@ class Host final : public GtkHost {
         this);
   }
 
-  // A stop signal asks the window to close; a second one while it closes
+  // The first stop signal asks the window to close, or joins the close under
+  // way with its bound: a session that ends closes the window and then sends
+  // SIGTERM, and the close must still keep the last change. A second signal
   // (the page or a folder does not answer, and the user will not wait) ends
   // the process at once, by that signal.
   template <int Signal>
   static gboolean on_stop_signal(gpointer self) {
     auto* host = static_cast<Host*>(self);
-    if (!host->closing_) {
+    if (host->stop_signals_++ == 0) {
+      fprintf(stderr, "%s: closing; another stop signal ends it at once\n",
+              std::string(config::kProductName).c_str());
       host->request_close();
       return G_SOURCE_CONTINUE;
     }
@@ -658,6 +671,7 @@ class Host final : public GtkHost {
   GMainLoop* loop_ = nullptr;
   bool stop_requested_ = false;
   bool closing_ = false;
+  unsigned stop_signals_ = 0;
   guint close_timer_ = 0;
   GCancellable* close_cancel_ = nullptr;
   std::vector<guint> signal_sources_;

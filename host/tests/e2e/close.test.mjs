@@ -1,12 +1,25 @@
 // Closing the window: a change made just before the close request still
-// reaches "qim.json", and a page that never answers does not keep the
-// application running.
+// reaches "qim.json" (also when a stop signal follows, as when a session
+// ends), a page that never answers does not keep the application running,
+// and a second stop signal ends the close at once.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
-import { WAIT_MS, childProcesses, ended, eventually, hostPid, realHost, sharedProfile, testHost, wmClose } from './driver.mjs';
+import {
+  WAIT_MS,
+  childProcesses,
+  ended,
+  eventually,
+  hostPid,
+  makeProfile,
+  realHost,
+  sharedProfile,
+  shownWindows,
+  testHost,
+  wmClose,
+} from './driver.mjs';
 
 const shared = sharedProfile();
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -80,4 +93,79 @@ test('a page whose close hook never returns has its web process ended with the a
   await eventually(() => ended(web[0].pid), 'the web process ends with the application', took);
   t.diagnostic(`the host ended ${took} ms after the close request, its web process ${Date.now() - asked} ms after`);
   await s.quit();
+});
+
+// A session that ends closes the window, then sends SIGTERM: that signal
+// joins the close, which keeps the page's last save and the write at exit.
+test('one stop signal after the window manager asked to close keeps the close hook\'s save and the write at exit', async () => {
+  const file = path.join(shared.profile.dataDir, 'qim.json');
+  const s = await shared.driver.launch(testHost);
+  const pid = hostPid(shared.driver, testHost);
+  assert.ok(pid, 'host process found');
+  // A change not saved yet; a close hook that saves a later one after 500 ms,
+  // then makes one more that only the write at exit puts on disk.
+  const ready = await s.execAsync(`
+    const done = arguments[arguments.length - 1];
+    const host = globalThis.__QIM_HOST__;
+    (async () => {
+      const rid = await host.invoke('plugin:store|load', { path: 'qim.json', options: { autoSave: false, defaults: {} } });
+      await host.invoke('plugin:store|set', { rid, key: 'signal-before', value: 1 });
+      host.onCloseRequested(async () => {
+        globalThis.__closeHookStarted = true;
+        await new Promise((r) => setTimeout(r, 500));
+        await host.invoke('plugin:store|set', { rid, key: 'signal-hook', value: 2 });
+        await host.invoke('plugin:store|save', { rid });
+        await host.invoke('plugin:store|set', { rid, key: 'signal-after', value: 3 });
+      });
+    })().then(() => done(true), (e) => done(String(e)));`);
+  assert.equal(ready, true);
+  execFileSync(wmClose, [String(pid)], { env: process.env });
+  await s.waitFor('globalThis.__closeHookStarted');
+  process.kill(pid, 'SIGTERM');
+  await eventually(() => ended(pid), 'the host ends');
+  await s.cmd('DELETE', '').catch(() => {});
+  const stored = existsSync(file) ? JSON.parse(readFileSync(file, 'utf8')) : {};
+  assert.deepEqual(
+    [stored['signal-before'], stored['signal-hook'], stored['signal-after']],
+    [1, 2, 3],
+    'the change before the close, the hook\'s save and the write at exit',
+  );
+});
+
+test('a second stop signal during a close that the window manager began ends the application at once, by that signal', async (t) => {
+  const profile = makeProfile();
+  const host = spawn(realHost, [], { env: { ...process.env, ...profile.env }, stdio: ['ignore', 'ignore', 'pipe'] });
+  let status;
+  let stderr = '';
+  host.stderr.on('data', (d) => (stderr += d));
+  host.once('exit', (code, signal) => (status = { code, signal }));
+  let web = [];
+  try {
+    await eventually(() => shownWindows(host.pid) > 0, 'the window to be shown', WAIT_MS);
+    web = childProcesses(host.pid).filter((c) => c.exe.endsWith('/WebKitWebProcess'));
+    assert.equal(web.length, 1, 'the web process found');
+    // A page that cannot answer holds the close for its wait (2 s).
+    process.kill(web[0].pid, 'SIGSTOP');
+    execFileSync(wmClose, [String(host.pid)], { env: process.env });
+    host.kill('SIGTERM');
+    // Signals of one kind that arrive together count once: the second is
+    // sent once the first has been heard.
+    await eventually(() => /another stop signal ends it at once/.test(stderr), 'the first signal to be heard', WAIT_MS);
+    const sent = Date.now();
+    host.kill('SIGTERM');
+    await eventually(() => status, 'the host to end', WAIT_MS);
+    t.diagnostic(`ended ${Date.now() - sent} ms after the second signal`);
+    // By the signal itself, not by the end of the close (status 0).
+    assert.deepEqual(status, { code: null, signal: 'SIGTERM' });
+  } finally {
+    host.kill('SIGKILL');
+    for (const w of web) {
+      try {
+        process.kill(w.pid, 'SIGKILL');
+      } catch {
+        // ended with the application
+      }
+    }
+    profile.remove();
+  }
 });

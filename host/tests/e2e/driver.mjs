@@ -2,7 +2,7 @@
 // HTTP protocol with Node's built-ins only. Every profile is a fresh
 // temporary HOME with its XDG folders, and the host is started with the
 // test-only automation switch.
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { after, before } from 'node:test';
 import { mkdtempSync, mkdirSync, readFileSync, readdirSync, readlinkSync, rmSync } from 'node:fs';
 import net from 'node:net';
@@ -285,3 +285,8 @@ export function ended(pid) {
 
 /** The test tool that asks a process's windows to close as a window manager does. */
 export const wmClose = process.env.QIM_WM_CLOSE ?? path.join(path.dirname(realHost), 'qim_wm_close');
+
+/** How many windows of process `pid` are shown on the display. */
+export function shownWindows(pid) {
+  return Number(execFileSync(wmClose, ['--shown', String(pid)], { env: process.env, encoding: 'utf8' }));
+}

@@ -1,8 +1,10 @@
 // Closing while the data or configuration folder does not answer (a network
-// share that went away): the application still ends within its bound, the
-// folder that answers gets whole files, a stop signal during such a close
-// ends it at once, and the store is written once at close, after the save
-// under way. The folders are put on a small FUSE file system whose writes
+// share that went away): the application still ends within its bound, its
+// window and web process go before the writes at exit, the folder that
+// answers gets whole files, a stop signal during such a close ends it at
+// once, and the store is written once at close, after the save under way. A
+// page's save of the window state on such a folder does not hold up the
+// window. The folders are put on a small FUSE file system whose writes
 // of temporary files ("*.tmp-*") wait on a gate.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
@@ -19,6 +21,7 @@ import {
   eventually,
   makeProfile,
   realHost,
+  shownWindows,
   wmClose,
 } from './driver.mjs';
 
@@ -27,6 +30,10 @@ import {
 const PAGE_WAIT_MS = 2000;
 const EXIT_WAIT_MS = 2000;
 const CLOSE_BOUND_MS = PAGE_WAIT_MS + EXIT_WAIT_MS;
+// A short wait: one second on a machine where the suite's waits have their
+// default, longer where they are longer.
+const SHORT_WAIT_MS = Math.max(1000, Math.round(WAIT_MS / 60));
+const loadArgs = { path: 'qim.json', options: { autoSave: false, defaults: {} } };
 
 const fsProgram = new URL('./stalling_fs.py', import.meta.url).pathname;
 // Why FUSE cannot be used here, if it cannot.
@@ -224,5 +231,66 @@ test('the store is written once at close, after the save under way', { skip: fus
     const writes = folders.data.lines.slice(from).filter((l) => l.startsWith('renamed ') && l.endsWith(' ' + stored));
     assert.equal(writes.length, 1, writes.join('\n'));
     assert.equal(storedTab(profile), 'word');
+  });
+});
+
+test('while a write at exit waits on the data folder, no window of the application is shown and its web process has ended', { skip: fuseMissing }, async () => {
+  await withProfile(['data'], async (profile, folders, driver) => {
+    const s = await driver.launch(realHost);
+    await s.waitFor('document.querySelector("nav.tabs .tab.active")');
+    await pickView(s, 'brand');
+    await eventually(() => storedTab(profile) === 'brand', 'the change saved', WAIT_MS);
+    const web = childProcesses(s.pid).filter((c) => c.exe.endsWith('/WebKitWebProcess'));
+    assert.equal(web.length, 1, 'the web process found');
+    assert.equal(shownWindows(s.pid), 1);
+    // A change that only the write at exit puts on disk.
+    const rid = await s.invoke('plugin:store|load', loadArgs);
+    assert.equal((await s.invoke('plugin:store|set', { rid: rid.value, key: 'unsaved', value: 1 })).ok, true);
+
+    await folders.data.shut();
+    const from = folders.data.lines.length;
+    execFileSync(wmClose, [String(s.pid)], { env: process.env });
+    await folders.data.seen(/^waiting .*\/qim\.json\.tmp-/, 'the write at exit to wait at the gate', from);
+    await eventually(
+      () => shownWindows(s.pid) === 0 && web.every((w) => ended(w.pid)),
+      'no window shown and no web process soon after the writes at exit began',
+      SHORT_WAIT_MS,
+    );
+    const state = path.join(profile.configDir, '.window-state.json');
+    await eventually(() => JSON.parse(readFileSync(state, 'utf8')).main.width > 0, 'the window state, whole', WAIT_MS);
+    await eventually(() => ended(s.pid), 'the host to end within its bound', CLOSE_BOUND_MS + WAIT_MS);
+    await s.cmd('DELETE', '').catch(() => {});
+    assert.equal(storedTab(profile), 'brand');
+  });
+});
+
+/** Resolves as `promise` does, or fails once the suite's wait has passed. */
+function withinWait(promise, what) {
+  let timer;
+  const late = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`timed out: ${what}`)), WAIT_MS);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
+test("the page's save of the window state while the configuration folder does not answer leaves the page answering and the close within its bound", { skip: fuseMissing }, async (t) => {
+  await withProfile(['config'], async (profile, folders, driver) => {
+    const s = await driver.launch(realHost);
+    await s.waitFor('document.querySelector("nav.tabs .tab.active")');
+    await folders.config.shut();
+    await s.exec("globalThis.__QIM_HOST__.invoke('plugin:window-state|save_window_state', {}).catch(() => {})");
+    await folders.config.seen(/^waiting .*\/\.window-state\.json\.tmp-/, "the page's save to wait at the gate");
+
+    // The window answers the page and the page's calls.
+    const rid = await withinWait(s.invoke('plugin:store|load', loadArgs), 'the page to answer');
+    assert.equal(rid.ok, true);
+    await withinWait(pickView(s, 'brand'), 'a click to be taken');
+    await eventually(() => storedTab(profile) === 'brand', 'the change saved', WAIT_MS);
+
+    const asked = Date.now();
+    execFileSync(wmClose, [String(s.pid)], { env: process.env });
+    await eventually(() => ended(s.pid), 'the host to end within its bound', CLOSE_BOUND_MS + WAIT_MS);
+    t.diagnostic(`ended ${Date.now() - asked} ms after the close request (bound ${CLOSE_BOUND_MS} ms)`);
+    await s.cmd('DELETE', '').catch(() => {});
   });
 });
