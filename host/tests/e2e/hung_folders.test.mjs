@@ -3,12 +3,12 @@
 // window and web process go before the writes at exit, the folder that
 // answers gets whole files, a stop signal during such a close ends it at
 // once, and the store is written once at close, after the save under way. A
-// page's save of the window state on such a folder does not hold up the
-// window. The folders are put on a small FUSE file system whose writes
+// page's save of the window state on such a folder, or a link it opens while
+// the folder holds the desktop's settings, does not hold up the window. The folders are put on a small FUSE file system whose writes
 // of temporary files ("*.tmp-*") wait on a gate.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
 import { test } from 'node:test';
@@ -97,6 +97,8 @@ async function stallingFolder(folder) {
     seen,
     shut: () => say('shut'),
     open: () => say('open'),
+    freeze: () => say('freeze'),
+    thaw: () => say('thaw'),
     async unmount() {
       proc.stdin.end(); // opens the gate for good
       try {
@@ -126,9 +128,11 @@ async function pickView(s, view) {
 
 /**
  * Runs `fn` with a fresh profile whose folders named in `stalling` ('data',
- * 'config') are on the stalling file system, and a driver for it.
+ * 'config') are on the stalling file system, and a driver for it (whose
+ * application has `extraEnv` besides). `prepare(profile)` runs before the
+ * driver starts.
  */
-async function withProfile(stalling, fn) {
+async function withProfile(stalling, fn, { extraEnv = {}, prepare = () => {} } = {}) {
   const profile = makeProfile();
   const folders = {};
   let driver;
@@ -136,7 +140,8 @@ async function withProfile(stalling, fn) {
     for (const name of stalling) {
       folders[name] = await stallingFolder(name === 'data' ? profile.env.XDG_DATA_HOME : profile.env.XDG_CONFIG_HOME);
     }
-    driver = await Driver.start(profile);
+    prepare(profile);
+    driver = await Driver.start(profile, extraEnv);
     await fn(profile, folders, driver);
   } finally {
     if (driver) await driver.stop();
@@ -293,4 +298,54 @@ test("the page's save of the window state while the configuration folder does no
     t.diagnostic(`ended ${Date.now() - asked} ms after the close request (bound ${CLOSE_BOUND_MS} ms)`);
     await s.cmd('DELETE', '').catch(() => {});
   });
+});
+
+/**
+ * A stand-in browser in `profile`: the desktop's default for https
+ * addresses (in the configuration folder's mimeapps.list), which records
+ * each address it is asked to open in the file it answers.
+ */
+function standInBrowser(profile) {
+  const opened = path.join(profile.home, 'browser-opened.txt');
+  const program = path.join(profile.home, 'browser.sh');
+  writeFileSync(program, `#!/bin/sh\necho "$1" >> '${opened}'\n`);
+  chmodSync(program, 0o755);
+  const applications = path.join(profile.env.XDG_DATA_HOME, 'applications');
+  mkdirSync(applications, { recursive: true });
+  writeFileSync(
+    path.join(applications, 'qim-stand-in-browser.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Stand-in browser\nExec=${program} %u\nMimeType=x-scheme-handler/https;\n`,
+  );
+  writeFileSync(
+    path.join(profile.env.XDG_CONFIG_HOME, 'mimeapps.list'),
+    '[Default Applications]\nx-scheme-handler/https=qim-stand-in-browser.desktop\n',
+  );
+  return opened;
+}
+
+test('a link opened while the configuration folder does not answer leaves the window answering, and opens once the folder answers', { skip: fuseMissing }, async () => {
+  let opened;
+  const prepare = (profile) => (opened = standInBrowser(profile));
+  // The real opener, not the test's record of addresses.
+  await withProfile(['config'], async (profile, folders, driver) => {
+    const s = await driver.launch(realHost);
+    await s.waitFor('document.querySelector("nav.tabs .tab.active")');
+    await folders.config.freeze();
+    const url = 'https://example.org/qim-link';
+    await s.exec(
+      `globalThis.__linkAnswer = null;
+       globalThis.__QIM_HOST__.invoke('plugin:opener|open_url', { url: arguments[0] }).then(
+         () => (globalThis.__linkAnswer = 'opened'), (e) => (globalThis.__linkAnswer = String(e)))`,
+      url,
+    );
+    await folders.config.seen(/^waiting-open \/mimeapps\.list$/, "the desktop's settings to be read");
+
+    const rid = await withinWait(s.invoke('plugin:store|load', loadArgs), 'the page to answer');
+    assert.equal(rid.ok, true);
+    await folders.config.thaw();
+    await s.waitFor('globalThis.__linkAnswer !== null');
+    assert.equal(await s.exec('return globalThis.__linkAnswer'), 'opened');
+    await eventually(() => readFileSync(opened, 'utf8') === url + '\n', 'the stand-in browser to open the link', WAIT_MS);
+    await s.quit();
+  }, { extraEnv: { QIM_TEST_OPENER_LOG: '' }, prepare });
 });

@@ -8,9 +8,12 @@ caller is killed (mounted with "intr"), as such a share's writes do.
 Usage: stalling_fs.py BACKING MOUNTPOINT
 
 Standard input, one word a line: "shut" or "open" moves the gate (open at
-start). Standard output, one line each: "ready" once mounted, "waiting PATH"
-when a write starts waiting at the gate, "renamed OLD NEW" after each rename.
-Paths are those inside the file system, beginning with "/".
+start); "freeze" makes every opening of a file or folder wait as well, as a
+share that stopped answering altogether does, until "thaw". Standard output,
+one line each: "ready" once mounted, "waiting PATH" when a write starts
+waiting at the gate, "waiting-open PATH" when an opening starts waiting,
+"renamed OLD NEW" after each rename. Paths are those inside the file system,
+beginning with "/".
 """
 import errno
 import os
@@ -22,6 +25,8 @@ from fusepy import FUSE, FuseOSError, Operations
 
 gate = threading.Event()
 gate.set()
+thawed = threading.Event()
+thawed.set()
 say_lock = threading.Lock()
 
 
@@ -37,8 +42,24 @@ def read_commands():
             gate.clear()
         elif word == 'open':
             gate.set()
+        elif word == 'freeze':
+            thawed.clear()
+        elif word == 'thaw':
+            thawed.set()
         say(word)
     gate.set()  # the test has gone: nothing waits any longer
+    thawed.set()
+
+
+def wait_for(event, *words):
+    """Waits until `event` is set, saying so first; gives up when the
+    caller is killed."""
+    if event.is_set():
+        return
+    say(*words)
+    while not event.wait(0.05):
+        if fusepy._libfuse.fuse_interrupted():
+            raise FuseOSError(errno.EINTR)
 
 
 class Stalling(Operations):
@@ -62,6 +83,10 @@ class Stalling(Operations):
         keys = ('st_atime', 'st_ctime', 'st_gid', 'st_mode', 'st_mtime', 'st_nlink', 'st_size', 'st_uid',
                 'st_ino', 'st_blocks')
         return {k: getattr(st, k) for k in keys}
+
+    def opendir(self, path):
+        wait_for(thawed, 'waiting-open', path)
+        return 0
 
     def readdir(self, path, fh):
         return ['.', '..'] + os.listdir(self._real(path))
@@ -106,6 +131,7 @@ class Stalling(Operations):
     # ---------------------------------------------------------------- contents
 
     def open(self, path, flags):
+        wait_for(thawed, 'waiting-open', path)
         return os.open(self._real(path), flags)
 
     def create(self, path, mode, fi=None):
@@ -115,11 +141,8 @@ class Stalling(Operations):
         return os.pread(fh, size, offset)
 
     def write(self, path, data, offset, fh):
-        if '.tmp-' in os.path.basename(path) and not gate.is_set():
-            say('waiting', path)
-            while not gate.wait(0.05):
-                if fusepy._libfuse.fuse_interrupted():
-                    raise FuseOSError(errno.EINTR)
+        if '.tmp-' in os.path.basename(path):
+            wait_for(gate, 'waiting', path)
         return os.pwrite(fh, data, offset)
 
     def truncate(self, path, length, fh=None):
