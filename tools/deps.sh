@@ -95,6 +95,28 @@ if ! node_fits || { [ -e "$node_dir/bin/node" ] && [ ! -e "$node_dir/bin/npm" ];
   fi
 fi
 
+# The machine's npm settings for everyone (a proxy and the certificate
+# authority it signs with, a registry mirror) are in the file the machine's own
+# npm reads (Debian's: /etc/npmrc); the npm in build/node would look for its
+# global settings inside build/node. Its builtin settings (npm's own npmrc, the
+# lowest in rank) name the machine's file, so the user's ~/.npmrc and a
+# project's .npmrc still count over it, and a machine without that file is no
+# different. Written once, also into a build/node from an earlier run. The
+# machine's npm is asked with build/node off PATH: Debian's runs only on
+# Debian's Node.
+builtin_npmrc="$node_dir/node_modules/npm/npmrc"
+if [ -e "$node_dir/bin/npm" ] && [ ! -e "$builtin_npmrc" ]; then
+  machine_path=""
+  IFS=: read -ra path_dirs <<<"$PATH"
+  for dir in "${path_dirs[@]}"; do
+    [ "$dir" -ef "$node_dir/bin" ] || machine_path+="${machine_path:+:}$dir"
+  done
+  if globalconfig="$(PATH="$machine_path" npm config get globalconfig 2>/dev/null)" && [ -n "$globalconfig" ]; then
+    echo "deps: the npm in $node_dir reads the machine's npm settings from $globalconfig"
+    printf '%s\n' "; the machine's own npm reads its global settings here" "globalconfig=$globalconfig" >"$builtin_npmrc"
+  fi
+fi
+
 if [ ! -d ui/node_modules ] || [ ui/package-lock.json -nt ui/node_modules/.package-lock.json ]; then
   (cd ui && npm ci --no-audit --no-fund)
 fi

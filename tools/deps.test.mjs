@@ -1,9 +1,10 @@
-// Who installs the Debian packages in tools/deps.sh: the script runs in a
-// scratch copy of the repository with stand-ins for id, sudo, dpkg-query and
-// apt-get on PATH (every package missing), with and without a terminal.
+// tools/deps.sh runs in a scratch copy of the repository with stand-ins for
+// id, sudo, dpkg-query and apt-get on PATH (every package missing): who
+// installs the Debian packages, with and without a terminal; and which npm
+// settings the page's `npm ci` sees once a Node of its own is in build/node.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { chmodSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { chmodSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, realpathSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, describe, it } from 'node:test';
@@ -104,6 +105,102 @@ describe('deps.sh: who installs the missing Debian packages', () => {
       // root runs apt-get itself; anyone else through sudo
       assert.deepEqual(prompting.map((c) => c.slice('sudo '.length)), outcome === 'root' ? [] : apt);
       assert.equal(r.output.includes(PROMPT_NOTE), outcome === 'prompt', r.output);
+    });
+  }
+});
+
+// When the machine's Node is too old, deps.sh installs Node and npm from the
+// registry into build/node and runs `npm ci` with that npm. The stand-ins: the
+// machine's Node (too old for the page's tools), the machine's npm as Debian
+// ships it (a copy of the npm running these tests whose builtin settings name
+// the machine's global file, etc/npmrc in the scratch repository), and the
+// registry's node and npm packages (that Node, then accepted, and another copy
+// of the same npm, without builtin settings as the registry ships it). The
+// page's postinstall script records the settings `npm ci` ran with.
+describe("deps.sh: build/node's npm reads the machine's global npm settings", () => {
+  const npmPackage = path.dirname(path.dirname(realpathSync(which('npm'))));
+  const registry = path.join(scratch, 'registry');
+  const copyNpm = (to) => {
+    const r = spawnSync('cp', ['-a', npmPackage, to], { encoding: 'utf8' });
+    assert.equal(r.status, 0, r.stderr);
+    rmSync(path.join(to, 'npmrc'), { force: true });
+  };
+  const script = (file, text) => {
+    writeFileSync(file, text);
+    chmodSync(file, 0o755);
+  };
+  /** A Node that runs everything but says whether it is recent enough for the page's tools. */
+  const node = (fits) => `#!/bin/sh\ncase "$1" in *node-engines.mjs) exit ${fits ? 0 : 1} ;; esac\nexec '${process.execPath}' "$@"\n`;
+
+  mkdirSync(registry);
+  copyNpm(path.join(registry, 'npm'));
+  script(path.join(registry, 'node'), node(true));
+
+  /** Puts the registry's node and npm packages into PREFIX as `npm install --prefix PREFIX node@… npm@…` would. */
+  const installInto = (prefix) => [
+    `mkdir -p "${prefix}/node_modules/node/bin"`,
+    `cp '${registry}/node' "${prefix}/node_modules/node/bin/node"`,
+    `cp -a '${registry}/npm' "${prefix}/node_modules/npm"`,
+  ].join(' && ');
+
+  function setUpNode(name, { machineNpmrc, earlierBuild }) {
+    const env = setUp(name, { uid: 0, sudo: false });
+    const { root, bin } = env;
+    for (const tool of ['cp', 'ln', 'mkdir', 'rm', 'sh']) symlinkSync(which(tool), path.join(bin, tool));
+    script(path.join(bin, 'node'), node(false));
+    // Debian's npm finds its modules only with Debian's Node.
+    copyNpm(path.join(root, 'machine-npm'));
+    writeFileSync(path.join(root, 'machine-npm/npmrc'), `globalconfig=${root}/etc/npmrc\n`);
+    script(path.join(bin, 'npm'), `#!/bin/sh
+echo "npm $*" >>"$LOG"
+[ "$(command -v node)" = '${bin}/node' ] || { echo "npm: Cannot find module '@npmcli/config'" >&2; exit 1; }
+if [ "$1" = install ] && [ "$2" = --prefix ]; then ${installInto('$3')}; exit; fi
+exec node '${root}/machine-npm/bin/npm-cli.js' "$@"
+`);
+    if (machineNpmrc) {
+      mkdirSync(path.join(root, 'etc'));
+      writeFileSync(path.join(root, 'etc/npmrc'), machineNpmrc);
+    }
+    writeFileSync(path.join(root, '.npmrc'), 'proxy=http://proxy.user.test:8080/\nupdate-notifier=false\n');
+    if (earlierBuild) {
+      // build/node as an earlier run left it, before its npm read the machine's settings.
+      const spawned = spawnSync('sh', ['-c', [installInto(`${root}/build/node`),
+        `mkdir "${root}/build/node/bin"`,
+        `ln -s ../node_modules/node/bin/node "${root}/build/node/bin/node"`,
+        `ln -s ../node_modules/npm/bin/npm-cli.js "${root}/build/node/bin/npm"`].join(' && ')], { encoding: 'utf8' });
+      assert.equal(spawned.status, 0, spawned.stderr);
+    }
+    // The page's packages are missing, so deps.sh runs `npm ci`.
+    rmSync(path.join(root, 'ui/node_modules'), { recursive: true });
+    const pkg = { name: 'page', version: '1.0.0', private: true, scripts: {
+      postinstall: `node -p 'JSON.stringify({ registry: process.env.npm_config_registry, proxy: process.env.npm_config_proxy })' >seen.json`,
+    } };
+    writeFileSync(path.join(root, 'ui/package.json'), JSON.stringify(pkg));
+    writeFileSync(path.join(root, 'ui/package-lock.json'), JSON.stringify({
+      name: 'page', version: '1.0.0', lockfileVersion: 3, requires: true, packages: { '': { name: 'page', version: '1.0.0' } },
+    }));
+    return env;
+  }
+
+  const MACHINE = 'registry=http://registry.machine.test/\nproxy=http://proxy.machine.test:3128/\n';
+  const rows = [
+    // name, the machine's global npmrc, build/node left by an earlier run, settings npm ci must see
+    ['Node installed now, the machine has settings', MACHINE, false,
+      { registry: 'http://registry.machine.test/', proxy: 'http://proxy.user.test:8080/' }],
+    ['build/node from an earlier run, the machine has settings', MACHINE, true,
+      { registry: 'http://registry.machine.test/', proxy: 'http://proxy.user.test:8080/' }],
+    ['Node installed now, the machine has no such file', undefined, false,
+      { proxy: 'http://proxy.user.test:8080/' }],
+  ];
+  for (const [name, machineNpmrc, earlierBuild, seen] of rows) {
+    it(`${name}: npm ci runs with them, the user's ~/.npmrc over them`, () => {
+      const env = setUpNode(`node-${name.replace(/\W+/g, '-')}`, { machineNpmrc, earlierBuild });
+      const r = runDeps(env, { terminal: false });
+      assert.equal(r.status, 0, r.output);
+      assert.equal(r.calls.some((c) => c.startsWith('npm install --prefix build/node ')), !earlierBuild, r.calls.join('\n'));
+      const file = path.join(env.root, 'ui/seen.json');
+      assert.ok(existsSync(file), `npm ci did not run its postinstall script:\n${r.output}`);
+      assert.deepEqual(JSON.parse(readFileSync(file, 'utf8')), seen);
     });
   }
 });

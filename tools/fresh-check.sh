@@ -6,6 +6,7 @@
 # and builds everything from nothing (some GB, tens of minutes).
 #
 #   tools/fresh-check.sh [--branch NAME] [--node VERSION] [--jobs N] [--keep] [REPOSITORY]
+#   tools/fresh-check.sh --print-apt
 #
 #   REPOSITORY     what to clone (default: the repository holding this script)
 #   --branch NAME  the branch to clone (default: the one checked out here)
@@ -13,9 +14,22 @@
 #                  first, as a machine that already has one would
 #   --jobs N       JOBS for make (default: the number of processors)
 #   --keep         leaves the root in place for a look afterwards
+#   --print-apt    prints where the root would fetch its Debian packages from
+#                  (below) and stops; needs no root
 #
 # Runs as root on a Debian or Ubuntu machine; installs debootstrap from the
-# archive if it is missing. The log of the run is kept beside the root.
+# archive if it is missing. The log of the run is kept beside the root
+# (in FRESH_DIR, default /var/tmp).
+#
+# The root fetches from where the machine itself does: for each of bookworm,
+# bookworm-updates and bookworm-security, the first http(s) entry of the
+# machine's apt sources (sources.list, then sources.list.d/*.list and
+# *.sources by name) with that suite and the component main, with its
+# Signed-By (a keyring file the root lacks is copied in). Without one, Debian's
+# deb.debian.org (bookworm-updates: bookworm's mirror); FRESH_MIRROR, when set,
+# is the mirror of bookworm and bookworm-updates. The machine's apt settings
+# (apt.conf, apt.conf.d/) go into the root as they are, and debootstrap uses
+# the proxies they name. FRESH_APT_DIR reads another folder than /etc/apt.
 #
 # `make test` runs in two steps: its first step, `make deps`, with the
 # network (Debian archive, npm registry), then `make test` itself in a network
@@ -23,8 +37,9 @@
 # D-Bus sessions and test servers cannot meet the machine's own. A machine
 # behind a TLS-inspecting proxy trusts extra certificate authorities
 # (/usr/local/share/ca-certificates); they are copied into the root and named
-# to Node, since the root would otherwise reach no registry. Nothing else of
-# the machine's environment goes in.
+# to Node, since the root would otherwise reach no registry. Apart from them,
+# the apt sources and settings above and resolv.conf, nothing of the machine's
+# environment goes in.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -33,17 +48,170 @@ branch=""
 node_version=""
 jobs="$(nproc)"
 keep=0
+print_apt=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --branch) branch="$2"; shift 2 ;;
     --node) node_version="$2"; shift 2 ;;
     --jobs) jobs="$2"; shift 2 ;;
     --keep) keep=1; shift ;;
-    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
+    --print-apt) print_apt=1; shift ;;
+    -h|--help) sed -n '2,32p' "$0"; exit 0 ;;
     -*) echo "fresh-check: unknown option $1" >&2; exit 2 ;;
     *) repo="$1"; shift ;;
   esac
 done
+
+apt_dir="${FRESH_APT_DIR:-/etc/apt}"
+
+# apt_source SUITE: the first deb entry of the machine's apt sources that
+# lists SUITE with the component main and an http(s) address: prints that
+# address, then its Signed-By (a keyring's path, or an inline key over several
+# lines), if any. Prints nothing when there is no such entry.
+apt_source() {
+  local files=() f
+  for f in "$apt_dir/sources.list" "$apt_dir"/sources.list.d/*; do
+    case "$f" in */sources.list|*.list|*.sources) [ -f "$f" ] && [ -r "$f" ] && files+=("$f") ;; esac
+  done
+  [ ${#files[@]} -gt 0 ] || return 0
+  awk -v suite="$1" '
+    function has(list, word,   a, n, i) {
+      n = split(list, a, /[ \t\n,]+/)
+      for (i = 1; i <= n; i++) if (a[i] == word) return 1
+      return 0
+    }
+    function consider(types, uris, suites, components, signed,   u, n, i) {
+      if (!has(types, "deb") || !has(suites, suite) || !has(components, "main")) return
+      n = split(uris, u, /[ \t\n]+/)
+      for (i = 1; i <= n; i++) if (u[i] ~ /^https?:\/\//) {
+        print u[i]
+        if (signed != "") print signed
+        found = 1
+        exit
+      }
+    }
+    # deb822 (*.sources): stanzas of "Field: value" lines, a value going on
+    # over lines that start with white space, stanzas apart by blank lines.
+    function flush() {
+      if (("types" in field) && tolower(field["enabled"]) !~ /^(no|false|off|without|disable|0)$/)
+        consider(field["types"], field["uris"], field["suites"], field["components"], field["signed-by"])
+      split("", field)
+      key = ""
+    }
+    FNR == 1 { flush() }
+    FILENAME ~ /\.sources$/ {
+      if ($0 ~ /^#/) next
+      if ($0 ~ /^[ \t]*$/) { flush(); next }
+      if ($0 ~ /^[ \t]/) { if (key != "") field[key] = field[key] "\n" $0; next }
+      i = index($0, ":")
+      if (i == 0) next
+      key = tolower(substr($0, 1, i - 1))
+      value = substr($0, i + 1)
+      sub(/^[ \t]+/, "", value); sub(/[ \t]+$/, "", value)
+      field[key] = value
+      next
+    }
+    # One-line (sources.list, *.list): deb [ options ] address suite component...
+    {
+      line = $0
+      sub(/#.*/, "", line)
+      n = split(line, w, /[ \t]+/)
+      j = 1
+      if (w[j] == "") j++
+      if (j > n) next
+      types = w[j++]
+      signed = ""
+      if (substr(w[j], 1, 1) == "[") {
+        options = ""
+        while (j <= n) {
+          options = options " " w[j]
+          if (w[j++] ~ /\]$/) break
+        }
+        gsub(/[][]/, " ", options)
+        m = split(options, o, /[ \t]+/)
+        for (k = 1; k <= m; k++) if (o[k] ~ /^signed-by=/) signed = substr(o[k], 11)
+      }
+      components = ""
+      for (k = j + 2; k <= n; k++) components = components " " w[k]
+      consider(types, w[j], w[j + 1], components, signed)
+    }
+    END { if (!found) flush() }
+  ' "${files[@]}"
+}
+
+# apt_proxies: the proxies the machine's apt settings name, as lines
+# "http_proxy=URL" and "https_proxy=URL" (apt-config reads a folder of
+# settings other than /etc/apt through a file that names it, not a pipe).
+apt_proxies() {
+  local conf http_proxy="" https_proxy="" scheme value
+  conf="$(mktemp)"
+  printf 'Dir::Etc "%s";\n' "$apt_dir" >"$conf"
+  eval "$(APT_CONFIG="$conf" apt-config shell http_proxy Acquire::http::Proxy https_proxy Acquire::https::Proxy 2>/dev/null)"
+  rm -f "$conf"
+  for scheme in http https; do
+    value="${scheme}_proxy"
+    value="${!value}"
+    case "$value" in ""|DIRECT|false) ;; *) echo "${scheme}_proxy=$value" ;; esac
+  done
+}
+
+# Whether a Signed-By names one keyring file (not several, nor fingerprints,
+# nor an inline key).
+keyring_file() { case "$1" in /*$'\n'*|*' '*|*,*) return 1 ;; /*) return 0 ;; *) return 1 ;; esac; }
+
+# Where the root fetches from: its sources (deb822), debootstrap's mirror,
+# keyring and proxies.
+sources="" keyrings=() mirror="" mirror_keyring=""
+add_source() {  # add_source SUITE ADDRESS [SIGNED-BY]
+  sources+="Types: deb"$'\n'"URIs: $2"$'\n'"Suites: $1"$'\n'"Components: main"$'\n'
+  if [ -n "${3:-}" ]; then
+    sources+="Signed-By: $3"$'\n'
+    if keyring_file "$3"; then keyrings+=("$3"); fi
+  fi
+  sources+=$'\n'
+}
+for suite in bookworm bookworm-updates bookworm-security; do
+  entry="$(apt_source "$suite")"
+  address="${entry%%$'\n'*}"
+  signed=""
+  [ "$entry" = "$address" ] || signed="${entry#*$'\n'}"
+  if [ -n "${FRESH_MIRROR:-}" ] && [ "$suite" != bookworm-security ]; then
+    address="$FRESH_MIRROR" signed=""
+  elif [ -z "$address" ]; then
+    case "$suite" in
+      bookworm) address=http://deb.debian.org/debian ;;
+      bookworm-updates) address="$mirror" signed="$mirror_keyring" ;;
+      bookworm-security) address=http://deb.debian.org/debian-security ;;
+    esac
+  fi
+  if [ "$suite" = bookworm ]; then
+    mirror="$address"
+    mirror_keyring="$signed"
+  fi
+  add_source "$suite" "$address" "$signed"
+done
+# debootstrap fetches with wget, which knows nothing of apt's settings.
+debootstrap_env=()
+while IFS= read -r proxy; do
+  variable="${proxy%%=*}"
+  [ -n "${!variable:-}" ] || debootstrap_env+=("$proxy")
+done < <(apt_proxies)
+debootstrap_keyring=()
+if keyring_file "$mirror_keyring" && [ -f "$mirror_keyring" ]; then debootstrap_keyring=(--keyring="$mirror_keyring"); fi
+apt_settings=()
+for f in "$apt_dir/apt.conf" "$apt_dir"/apt.conf.d/*; do
+  [ -f "$f" ] && apt_settings+=("$f")
+done
+
+if [ "$print_apt" -eq 1 ]; then
+  echo "mirror: $mirror"
+  for f in "${debootstrap_keyring[@]}"; do echo "keyring: ${f#--keyring=}"; done
+  for f in "${debootstrap_env[@]}"; do echo "proxy: $f"; done
+  for f in "${apt_settings[@]}"; do echo "apt setting: ${f#"$apt_dir/"}"; done
+  echo
+  printf '%s' "$sources"
+  exit 0
+fi
 [ -n "$branch" ] || branch="$(git -C "$repo" rev-parse --abbrev-ref HEAD)"
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -56,7 +224,6 @@ if ! command -v debootstrap >/dev/null 2>&1; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends debootstrap
 fi
 
-mirror="${FRESH_MIRROR:-http://deb.debian.org/debian}"
 work="$(mktemp -d "${FRESH_DIR:-/var/tmp}/qim-fresh.XXXXXX")"
 root="$work/root"
 log="$work/make-test.log"
@@ -85,13 +252,19 @@ mount_in() {  # mount_in TARGET MOUNT-ARGS...
 
 start=$(date +%s)
 echo "fresh-check: building a Debian 12 root in $root"
-debootstrap --variant=minbase --include=git,ca-certificates,make bookworm "$root" "$mirror" >"$work/debootstrap.log" 2>&1 \
+echo "fresh-check: fetching from $mirror${debootstrap_env[*]:+ (${debootstrap_env[*]})}"
+env "${debootstrap_env[@]}" debootstrap --variant=minbase --include=git,ca-certificates,make "${debootstrap_keyring[@]}" \
+  bookworm "$root" "$mirror" >"$work/debootstrap.log" 2>&1 \
   || { echo "fresh-check: debootstrap failed; see $work/debootstrap.log" >&2; exit 1; }
-cat >"$root/etc/apt/sources.list" <<EOF
-deb $mirror bookworm main
-deb $mirror bookworm-updates main
-deb http://deb.debian.org/debian-security bookworm-security main
-EOF
+rm -f "$root/etc/apt/sources.list"
+printf '%s' "$sources" >"$root/etc/apt/sources.list.d/debian.sources"
+for keyring in "${keyrings[@]}"; do
+  if [ -f "$keyring" ] && [ ! -e "$root$keyring" ]; then
+    mkdir -p "$(dirname "$root$keyring")"
+    cp "$keyring" "$root$keyring"
+  fi
+done
+for f in "${apt_settings[@]}"; do cp -a "$f" "$root/etc/apt/${f#"$apt_dir/"}"; done
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 extra_env=()
 if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
