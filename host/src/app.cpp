@@ -187,12 +187,14 @@ int app_entry() {
   host->run();
 
   // At exit: the plugins' own exit work while the window still exists (the
-  // window state is taken from it; HTTP requests under way are stopped). The
-  // window is hidden and the page's process ended. Then, off the main thread, the commands under way finish, the stores are
-  // written after the store's calls under way (only what those did not put
-  // on disk) and the window state is written, all within one bound. Failures
-  // are ignored. What is still blocked then (a folder on a network share that
-  // went away, say) does not hold the process: it ends at once.
+  // window state is taken from it; HTTP requests under way are stopped).
+  // Then the window is hidden and the page's process ended, so nothing of
+  // the application stays on screen whatever the writes do. Then, off the
+  // main thread, the commands under way finish, the stores are written after
+  // the store's calls under way (only what those did not put on disk) and
+  // the window state is written, all within one bound. Failures are ignored.
+  // What is still blocked then (a folder on a network share that went away,
+  // say) does not hold the process: it ends at once.
   for (auto& p : bridge.plugins()) p->exit();
   host->withdraw();
   ExitWork work(*host);
