@@ -3,7 +3,8 @@
 // smallest window (360 × 480) and scrolls on its own while the page behind it
 // stays put; in both layouts the form grid has the columns it should, no
 // element is wider than its container or the window, no label, menu entry or
-// select cuts its text, and the rows of a chip grid are of one height.
+// select cuts its text, and the rows of a chip grid are of one height; no
+// view reports a page error while the window is resized across its widths.
 // Screenshots go to build/e2e/screenshots/ (or QIM_SCREENSHOTS).
 //
 //   xvfb-run -a node --test ui/e2e/
@@ -12,7 +13,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 import { Session, realHost } from '../../host/tests/e2e/driver.mjs';
-import { seed, withProfile } from './support.mjs';
+import { errorsSeen, framesDrawn, seed, watchErrors, withProfile } from './support.mjs';
 import en from '../src/messages/en.js';
 import ru from '../src/messages/ru.js';
 import uk from '../src/messages/uk.js';
@@ -532,5 +533,46 @@ describe('the look of every view', () => {
         assert.deepEqual(uneven, [], `blanks of ${gaps[0].gap} px in ${gaps[0].where}, but`);
       }));
     }
+  }
+});
+
+// The window's widths from the largest to the smallest, and back to a wide one.
+const RESIZES = [[1920, 1080], [1280, 800], [400, 800], [360, 480], [1280, 800]];
+
+describe('no page error while the window is resized', () => {
+  for (const lang of LANGS) {
+    test(`${lang}: every view, with its results, is drawn and resized across ${RESIZES.length} window sizes without a page error`, () => withProfile(async (profile, driver) => {
+      seed(profile, {
+        v: 1,
+        settings: {
+          lang,
+          tab: 'nick',
+          forms: { nick: { mode: 'classic' }, brand: { keywords: 'planet, coral' }, nato: { text: 'Qim42' }, morse: { text: 'SOS' } },
+        },
+        history: [{ id: 'a', ts: Date.now(), type: 'nick', values: ['Skyline', 'CubeSky'] }],
+      });
+      const s = await open(driver);
+      try {
+        await watchErrors(s);
+        for (const index of WITH_RESULTS) {
+          await goTo(s, index);
+          await generate(s);
+        }
+        assert.deepEqual(await errorsSeen(s), [], `${lang}, the views drawn with their results`);
+        for (let index = 0; index < VIEWS; index++) {
+          await goTo(s, index);
+          const sizes = [];
+          for (const [width, height] of RESIZES) {
+            await windowSize(s, width, height);
+            await framesDrawn(s); // what the page's observers do after a resize is done by then
+            sizes.push(width);
+          }
+          const where = `${lang}, ${await s.exec('return document.querySelector(".title-row h1").textContent')} at ${sizes.join(', ')} px`;
+          assert.deepEqual(await errorsSeen(s), [], where);
+        }
+      } finally {
+        await s.quit();
+      }
+    }));
   }
 });
