@@ -506,6 +506,27 @@ export function clampNumber(entry, min, max) {
   return Math.min(hi, Math.max(lo, n));
 }
 
+/**
+ * Lets a text area grow with its text from its `rows` up, so that it shows
+ * every line whole and never scrolls, while the user types and when its width
+ * changes (a narrower window wraps the text onto more lines).
+ * @param {HTMLTextAreaElement} area
+ */
+export function growWithText(area) {
+  const fit = () => {
+    area.style.height = '';
+    const style = getComputedStyle(area);
+    const px = (name) => parseFloat(style[name]) || 0;
+    const line = px('lineHeight');
+    if (line <= 0) return; // "normal": no line height to count in
+    const padding = px('paddingTop') + px('paddingBottom');
+    const lines = Math.max(area.rows, Math.round((area.scrollHeight - padding) / line));
+    area.style.height = `${lines * line + padding + px('borderTopWidth') + px('borderBottomWidth')}px`;
+  };
+  area.addEventListener('input', fit);
+  whenResized(area, fit);
+}
+
 /** The check box `filter` of the generator views. */
 export function filterField() {
   return { k: 'filter', type: 'check', label: msg('filterRude') };
