@@ -10,7 +10,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { eventually } from '../../host/tests/e2e/driver.mjs';
-import { choose, KEY, keys, open, screenshot, seed, stored, typeInto, withProfile } from './support.mjs';
+import { choose, errorsSeen, KEY, keys, open, screenshot, seed, stored, typeInto, watchErrors, withProfile } from './support.mjs';
 
 // GStreamer's automatic audio output falls back to a sink that plays into
 // nothing, in real time, when no real output may be used.
@@ -152,9 +152,6 @@ test('Morse: Play sounds through the web view, a second press stops, and navigat
   const s = await open(driver);
   // Keeps every audio context the page makes (the test's own spy; the sound is real).
   const SPY = `window.contexts = [];
-    window.errors = [];
-    window.addEventListener('error', (event) => window.errors.push(String(event.message)));
-    window.addEventListener('unhandledrejection', (event) => window.errors.push(String(event.reason)));
     const Real = window.AudioContext;
     window.AudioContext = class extends Real {
       constructor(...args) { super(...args); window.contexts.push(this); }
@@ -162,6 +159,7 @@ test('Morse: Play sounds through the web view, a second press stops, and navigat
   const context = (i) => s.exec(`const c = window.contexts[${i}]; return c ? { state: c.state, time: c.currentTime } : null`);
   try {
     await s.exec(SPY);
+    await watchErrors(s);
     assert.equal(await playLabel(s), '▶ Play');
 
     // played to its end, the sound gives the button back
@@ -190,7 +188,7 @@ test('Morse: Play sounds through the web view, a second press stops, and navigat
     await s.click('nav.tabs .tab:nth-child(5)');
     assert.equal(await playLabel(s), '▶ Play');
     assert.equal(await s.exec('return window.contexts.length'), 3);
-    assert.deepEqual(await s.exec('return window.errors'), []);
+    assert.deepEqual(await errorsSeen(s), []);
   } finally {
     await s.quit();
   }

@@ -3,8 +3,10 @@
 // smallest window (360 × 480) and scrolls on its own while the page behind it
 // stays put; in both layouts the form grid has the columns it should, no
 // element is wider than its container or the window, no label, menu entry or
-// select cuts its text, and the rows of a chip grid are of one height.
-// Screenshots go to build/e2e/screenshots/ (or QIM_SCREENSHOTS).
+// select cuts its text, and the rows of a chip grid are of one height; every
+// label sits just above its own field, History's controls are of one height,
+// Wallet's phrase box shows whole lines, and no view reports a page error
+// while the window is resized across its widths. Screenshots go to build/e2e/screenshots/ (or QIM_SCREENSHOTS).
 //
 //   xvfb-run -a node --test ui/e2e/
 import assert from 'node:assert/strict';
@@ -12,7 +14,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 import { Session, realHost } from '../../host/tests/e2e/driver.mjs';
-import { seed, withProfile } from './support.mjs';
+import { errorsSeen, framesDrawn, seed, watchErrors, withProfile } from './support.mjs';
 import en from '../src/messages/en.js';
 import ru from '../src/messages/ru.js';
 import uk from '../src/messages/uk.js';
@@ -352,6 +354,31 @@ const LOOK = `const actions = arguments[0];
       if (right - end > 1) ragged.push(row.map((field) => field.label).join(' | ') + ': ends ' + Math.round(right - end) + ' px short');
     }
   }
+  // How far each label ends above its own control, by row: one gap in a row
+  // keeps every label beside its field, whatever its neighbours' labels take.
+  const labelRows = [];
+  for (const form of [...document.querySelectorAll('main .form')].filter(shown)) {
+    const rows = new Map();
+    for (const field of [...form.querySelectorAll(':scope > .field')].filter(shown)) {
+      const text = field.firstElementChild.getBoundingClientRect();
+      const control = field.lastElementChild.getBoundingClientRect();
+      const top = Math.round(field.getBoundingClientRect().top);
+      rows.set(top, [...(rows.get(top) ?? []), { label: label(field), gap: control.top - text.bottom, lines: text.height }]);
+    }
+    labelRows.push(...[...rows.values()].filter((row) => row.length > 1));
+  }
+  // The controls of History's row, and the phrase box of Wallet: the lines
+  // of text its height holds, and how far its text would scroll.
+  const historyRow = [...document.querySelectorAll('main .history-controls > :is(select, input, button)')]
+    .map((node) => node.getBoundingClientRect().height);
+  const box = document.querySelector('main .phrase-box');
+  let phrase = null;
+  if (box) {
+    const style = getComputedStyle(box);
+    const px = (key) => parseFloat(style[key]);
+    const text = box.getBoundingClientRect().height - px('paddingTop') - px('paddingBottom') - px('borderTopWidth') - px('borderBottomWidth');
+    phrase = { lines: text / px('lineHeight'), hidden: box.scrollHeight - box.clientHeight };
+  }
   const colourWells = [...document.querySelectorAll('main input[type="color"]')].map((well) => ({
     height: well.getBoundingClientRect().height,
     selects: [...well.closest('.form').querySelectorAll('select')].map((select) => select.getBoundingClientRect().height),
@@ -381,9 +408,10 @@ const LOOK = `const actions = arguments[0];
   const content = document.querySelector('main.content').getBoundingClientRect();
   return {
     title: document.querySelector('.title-row h1').textContent,
-    cardGaps, ragged, colourWells, looks, edges,
+    cardGaps, ragged, labelRows, historyRow, phrase, colourWells, looks, edges,
     menu: rgb(getComputedStyle(document.querySelector('aside.side')).backgroundColor),
     active: rgb(getComputedStyle(document.querySelector('nav.tabs .tab.active')).backgroundColor),
+    activeSub: rgb(getComputedStyle(document.querySelector('nav.tabs .tab.active .sub')).color),
     beside: { left: content.left - side.right, right: document.documentElement.clientWidth - content.right },
   };`;
 
@@ -455,11 +483,15 @@ const LOOK_WIDTHS = [[1280, 800], [400, 800], [1920, 1080], [360, 480]];
 const WITH_RESULTS = [0, 1, 2, 3, 8, 10]; // Nicknames, Names, Words, NATO, Passwords, Wallet
 const CHECK = 9;
 const RANDOM = 7;
+const WALLET = 10;
+const HISTORY = 11;
+// A phrase that wraps onto three lines in a narrow window.
+const PHRASE = `${'abandon '.repeat(11)}about`;
 
 describe('the look of every view', () => {
   for (const theme of ['light', 'dark']) {
     for (const lang of LANGS) {
-      test(`${theme}, ${lang}: even card spacing, flush form rows, themed placeholders and colour wells, one look per action, a marked menu entry, a centred column`, () => withProfile(async (profile, driver) => {
+      test(`${theme}, ${lang}: even card spacing, flush form rows, labels beside their fields, level control rows, whole lines in the phrase box, themed placeholders and colour wells, one look per action, a marked and readable menu entry, a centred column`, () => withProfile(async (profile, driver) => {
         const now = Date.now();
         seed(profile, {
           v: 1,
@@ -477,6 +509,7 @@ describe('the look of every view', () => {
         const gaps = [];
         const looks = new Map();
         const placeholders = [];
+        const seen = { wrappedLabels: 0, historyRows: 0, phrases: 0 };
         try {
           for (const index of WITH_RESULTS) {
             await goTo(s, index);
@@ -492,9 +525,38 @@ describe('the look of every view', () => {
                   box.value = 'Qwerty2024!'; box.dispatchEvent(new Event('input'));`);
                 await s.waitFor('document.querySelector("main .report")');
               }
+              if (index === WALLET) {
+                await s.exec(`const box = document.querySelector('main .phrase-box');
+                  box.value = arguments[0]; box.dispatchEvent(new Event('input'));`, PHRASE);
+                await framesDrawn(s);
+              }
               const look = await s.exec(LOOK, [copy, copyAll, toHistory]);
               const where = `${theme}, ${lang}, ${width} px, ${look.title}`;
               assert.deepEqual(look.ragged, [], `${where}: form rows with empty columns`);
+              for (const row of look.labelRows) {
+                const gaps = row.map((field) => field.gap);
+                assert.ok(Math.max(...gaps) - Math.min(...gaps) < 0.5,
+                  `${where}: labels end ${row.map((field) => `${field.gap.toFixed(1)} px above "${field.label}"`).join(', ')}`);
+                if (new Set(row.map((field) => Math.round(field.lines))).size > 1) seen.wrappedLabels += 1;
+              }
+              if (index === HISTORY) {
+                assert.ok(look.historyRow.length === 3 && Math.max(...look.historyRow) - Math.min(...look.historyRow) < 0.5,
+                  `${where}: filter, search box and Clear of ${look.historyRow} px`);
+                seen.historyRows += 1;
+              }
+              if (index === WALLET) {
+                assert.ok(Math.abs(look.phrase.lines - Math.round(look.phrase.lines)) < 0.05 && look.phrase.hidden <= 1,
+                  `${where}: the phrase box holds ${look.phrase.lines.toFixed(2)} lines and hides ${look.phrase.hidden} px of its text`);
+                seen.phrases += 1;
+              }
+              const sub = contrast(look.activeSub, look.active);
+              assert.ok(sub >= 4.5, `${where}: the active entry's second line ${look.activeSub} on ${look.active} reads ${sub.toFixed(2)}:1`);
+              if (lang === 'uk' && width === 1280 && index === 1) await screenshot(s, `look-names-1280-uk-${theme}`);
+              if (lang === 'en' && width === 400 && index === WALLET) {
+                await s.exec('document.querySelector("main .phrase-box").scrollIntoView({ block: "center" })');
+                await framesDrawn(s);
+                await screenshot(s, `look-wallet-400-en-${theme}`);
+              }
               gaps.push(...look.cardGaps.map((gap) => ({ gap, index, where })));
               // Placeholders: unlike the engine's grey, readable, clearly dimmer than typed text.
               for (const field of width === 1280 ? await placeholderInks(s) : []) {
@@ -523,6 +585,8 @@ describe('the look of every view', () => {
           await s.quit();
         }
         assert.ok(placeholders.length >= 5, `placeholders seen: ${placeholders}`);
+        // labels of unlike heights side by side, History's row and the typed phrase were measured
+        assert.ok(seen.wrappedLabels > 0 && seen.historyRows === LOOK_WIDTHS.length && seen.phrases === LOOK_WIDTHS.length, JSON.stringify(seen));
         // the actions were seen where they are: Copy and Copy all in several views
         assert.deepEqual([...looks.keys()].sort(), [copy, copyAll, toHistory].sort());
         // every card of every view, at every width, has one blank between its
@@ -532,5 +596,46 @@ describe('the look of every view', () => {
         assert.deepEqual(uneven, [], `blanks of ${gaps[0].gap} px in ${gaps[0].where}, but`);
       }));
     }
+  }
+});
+
+// The window's widths from the largest to the smallest, and back to a wide one.
+const RESIZES = [[1920, 1080], [1280, 800], [400, 800], [360, 480], [1280, 800]];
+
+describe('no page error while the window is resized', () => {
+  for (const lang of LANGS) {
+    test(`${lang}: every view, with its results, is drawn and resized across ${RESIZES.length} window sizes without a page error`, () => withProfile(async (profile, driver) => {
+      seed(profile, {
+        v: 1,
+        settings: {
+          lang,
+          tab: 'nick',
+          forms: { nick: { mode: 'classic' }, brand: { keywords: 'planet, coral' }, nato: { text: 'Qim42' }, morse: { text: 'SOS' } },
+        },
+        history: [{ id: 'a', ts: Date.now(), type: 'nick', values: ['Skyline', 'CubeSky'] }],
+      });
+      const s = await open(driver);
+      try {
+        await watchErrors(s);
+        for (const index of WITH_RESULTS) {
+          await goTo(s, index);
+          await generate(s);
+        }
+        assert.deepEqual(await errorsSeen(s), [], `${lang}, the views drawn with their results`);
+        for (let index = 0; index < VIEWS; index++) {
+          await goTo(s, index);
+          const sizes = [];
+          for (const [width, height] of RESIZES) {
+            await windowSize(s, width, height);
+            await framesDrawn(s); // what the page's observers do after a resize is done by then
+            sizes.push(width);
+          }
+          const where = `${lang}, ${await s.exec('return document.querySelector(".title-row h1").textContent')} at ${sizes.join(', ')} px`;
+          assert.deepEqual(await errorsSeen(s), [], where);
+        }
+      } finally {
+        await s.quit();
+      }
+    }));
   }
 });

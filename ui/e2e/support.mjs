@@ -81,6 +81,22 @@ export const toastsSeen = (s) => s.exec('return globalThis.__e2eToasts.map(({ te
 /** The texts of the toasts shown since `watchToasts`, in order. */
 export const toastsShown = async (s) => (await toastsSeen(s)).map((t) => t.text);
 
+/**
+ * Records every error and unhandled promise rejection the page reports from
+ * now on (the window's error handler sees them); `errorsSeen` reads them.
+ */
+export function watchErrors(s) {
+  return s.exec(`globalThis.__e2eErrors = [];
+    if (!globalThis.__e2eErrorWatch) {
+      globalThis.__e2eErrorWatch = true;
+      addEventListener('error', (event) => globalThis.__e2eErrors.push(String(event.message)));
+      addEventListener('unhandledrejection', (event) => globalThis.__e2eErrors.push(String(event.reason)));
+    }`);
+}
+
+/** The texts of the errors the page reported since `watchErrors`, in order. */
+export const errorsSeen = (s) => s.exec('return globalThis.__e2eErrors');
+
 /** Presses the keys together, then lets them go. */
 export async function keys(s, ...sequence) {
   const actions = [];

@@ -291,22 +291,48 @@ export function buildForm(target, fields, onChange = () => {}) {
 }
 
 /**
- * Calls `fit` whenever the element's size changes while it is in the page
- * (and once when it is first laid out); stops when the page is rebuilt.
+ * Calls `fit` when the element is first laid out, whenever its width changes
+ * while it is in the page, and when fonts arrive (text widths change then);
+ * stops when the page is rebuilt. The fit may change the element's height,
+ * never its width, and the page is drawn fitted: the fit runs within the
+ * frame that laid the element out.
  * @param {Element} node
  * @param {() => void} fit
  */
 function whenResized(node, fit) {
   if (typeof ResizeObserver !== 'function') return;
-  let seen = false;
-  const observer = new ResizeObserver(() => {
+  let width = null;
+  const refit = () => {
+    if (node.isConnected) fit();
+    else if (width !== null) stop();
+  };
+  const observer = new ResizeObserver(([entry]) => {
     if (!node.isConnected) {
-      if (seen) observer.disconnect();
+      if (width !== null) stop();
       return;
     }
-    seen = true;
+    const seen = entry.contentRect.width;
+    if (seen === width) return; // the height the last fit gave
+    width = seen;
+    // A size the observed element takes inside the observer's own callback
+    // is owed a notification in the same frame, which the engine reports as
+    // a page error ("ResizeObserver loop completed with undelivered
+    // notifications"). So the element is not observed while it is fitted,
+    // and is observed again from the next frame on, when its first
+    // notification brings the width just fitted.
+    observer.unobserve(node);
     fit();
+    requestAnimationFrame(() => {
+      if (node.isConnected) observer.observe(node);
+      else stop();
+    });
   });
+  const fonts = globalThis.document?.fonts;
+  function stop() {
+    observer.disconnect();
+    fonts?.removeEventListener?.('loadingdone', refit);
+  }
+  fonts?.addEventListener?.('loadingdone', refit);
   observer.observe(node);
 }
 
@@ -478,6 +504,27 @@ export function clampNumber(entry, min, max) {
   let n = text === '' ? Number.NaN : Number(text);
   if (Number.isNaN(n)) n = Number.isFinite(lo) ? lo : 0;
   return Math.min(hi, Math.max(lo, n));
+}
+
+/**
+ * Lets a text area grow with its text from its `rows` up, so that it shows
+ * every line whole and never scrolls, while the user types and when its width
+ * changes (a narrower window wraps the text onto more lines).
+ * @param {HTMLTextAreaElement} area
+ */
+export function growWithText(area) {
+  const fit = () => {
+    area.style.height = '';
+    const style = getComputedStyle(area);
+    const px = (name) => parseFloat(style[name]) || 0;
+    const line = px('lineHeight');
+    if (line <= 0) return; // "normal": no line height to count in
+    const padding = px('paddingTop') + px('paddingBottom');
+    const lines = Math.max(area.rows, Math.round((area.scrollHeight - padding) / line));
+    area.style.height = `${lines * line + padding + px('borderTopWidth') + px('borderBottomWidth')}px`;
+  };
+  area.addEventListener('input', fit);
+  whenResized(area, fit);
 }
 
 /** The check box `filter` of the generator views. */

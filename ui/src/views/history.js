@@ -213,7 +213,7 @@ export function historyView() {
     search = box.value.toLowerCase();
     draw();
   });
-  const clear = confirmButton(msg('clearHistory'), 'small', () => {
+  const clear = confirmButton(msg('clearHistory'), '', () => {
     record.history = [];
     scheduleSave();
     draw();

@@ -2,7 +2,7 @@
 // typed phrase. The passphrase lives in this drawing of the view only, and no
 // result is ever written to the record, the history or any file.
 
-import { buildForm, copyText, countGeneration, el, primaryButton, toast } from '../kit.js';
+import { buildForm, copyText, countGeneration, el, growWithText, primaryButton, toast } from '../kit.js';
 import { msg } from '../messages.js';
 import { core, record, results } from '../state.js';
 
@@ -126,6 +126,7 @@ export function walletView() {
   const phraseBox = el('textarea', { rows: 2, placeholder: PHRASE_PLACEHOLDER, class: 'phrase-box' });
   phraseBox.spellcheck = false;
   phraseBox.addEventListener('input', () => showValidity(validity, phraseBox.value));
+  growWithText(phraseBox);
 
   return [
     el('div', { class: 'warn' }, el('b', null, msg('walletWarnTitle')), el('p', null, msg('walletWarn'))),
