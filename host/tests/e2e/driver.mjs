@@ -141,8 +141,12 @@ export class Driver {
   }
 
   async stop() {
+    // A driver that has ended on its own (it may, when its browser fails)
+    // has no exit left to wait for.
+    if (this.proc.exitCode !== null || this.proc.signalCode !== null) return;
+    const exited = new Promise((r) => this.proc.once('exit', r));
     this.proc.kill();
-    await new Promise((r) => this.proc.once('exit', r));
+    await exited;
   }
 }
 
