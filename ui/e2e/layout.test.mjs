@@ -6,7 +6,8 @@
 // select cuts its text, and the rows of a chip grid are of one height; every
 // label sits just above its own field, History's controls are of one height,
 // Wallet's phrase box shows whole lines, and no view reports a page error
-// while the window is resized across its widths. Screenshots go to build/e2e/screenshots/ (or QIM_SCREENSHOTS).
+// while the window is resized across its widths. Screenshots go to
+// build/e2e/screenshots/ (or QIM_SCREENSHOTS).
 //
 //   xvfb-run -a node --test ui/e2e/
 import assert from 'node:assert/strict';
