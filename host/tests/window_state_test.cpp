@@ -120,7 +120,8 @@ TEST(WindowStateFile, ThePagesSaveWritesTheFileOffTheCallingThread) {
   services.main.current = WindowState{1200, 900, 0, 0, 0, 0};  // moved after the call
   writes.held.front()();
   ASSERT_TRUE(answer && answer->ok);
-  const WindowState& s = WindowStatePlugin::from_json(test::slurp(file))["main"];
+  auto table = WindowStatePlugin::from_json(test::slurp(file));
+  const WindowState& s = table["main"];
   EXPECT_EQ(std::vector<int>({s.width, s.height, s.x, s.y}), std::vector<int>({800, 600, 10, 20}));
 }
 
