@@ -3,7 +3,7 @@
 // ends), a page that never answers does not keep the application running,
 // and a second stop signal ends the close at once.
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
@@ -15,8 +15,10 @@ import {
   hostPid,
   makeProfile,
   realHost,
+  secondStopEndsIt,
   sharedProfile,
   shownWindows,
+  startApplication,
   testHost,
   wmClose,
 } from './driver.mjs';
@@ -134,31 +136,22 @@ test('one stop signal after the window manager asked to close keeps the close ho
 
 test('a second stop signal during a close that the window manager began ends the application at once, by that signal', async (t) => {
   const profile = makeProfile();
-  const host = spawn(realHost, [], { env: { ...process.env, ...profile.env }, stdio: ['ignore', 'ignore', 'pipe'] });
-  let status;
-  let stderr = '';
-  host.stderr.on('data', (d) => (stderr += d));
-  host.once('exit', (code, signal) => (status = { code, signal }));
+  const app = startApplication(realHost, profile);
   let web = [];
   try {
-    await eventually(() => shownWindows(host.pid) > 0, 'the window to be shown', WAIT_MS);
-    web = childProcesses(host.pid).filter((c) => c.exe.endsWith('/WebKitWebProcess'));
+    await eventually(() => shownWindows(app.proc.pid) > 0, 'the window to be shown', WAIT_MS);
+    web = childProcesses(app.proc.pid).filter((c) => c.exe.endsWith('/WebKitWebProcess'));
     assert.equal(web.length, 1, 'the web process found');
     // A page that cannot answer holds the close for its wait (2 s).
     process.kill(web[0].pid, 'SIGSTOP');
-    execFileSync(wmClose, [String(host.pid)], { env: process.env });
-    host.kill('SIGTERM');
+    execFileSync(wmClose, [String(app.proc.pid)], { env: process.env });
+    app.proc.kill('SIGTERM');
     // Signals of one kind that arrive together count once: the second is
     // sent once the first has been heard.
-    await eventually(() => /another stop signal ends it at once/.test(stderr), 'the first signal to be heard', WAIT_MS);
-    const sent = Date.now();
-    host.kill('SIGTERM');
-    await eventually(() => status, 'the host to end', WAIT_MS);
-    t.diagnostic(`ended ${Date.now() - sent} ms after the second signal`);
-    // By the signal itself, not by the end of the close (status 0).
-    assert.deepEqual(status, { code: null, signal: 'SIGTERM' });
+    await eventually(() => /another stop signal ends it at once/.test(app.stderr()), 'the first signal to be heard', WAIT_MS);
+    await secondStopEndsIt(app, t);
   } finally {
-    host.kill('SIGKILL');
+    app.proc.kill('SIGKILL');
     for (const w of web) {
       try {
         process.kill(w.pid, 'SIGKILL');

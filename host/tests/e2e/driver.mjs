@@ -2,6 +2,7 @@
 // HTTP protocol with Node's built-ins only. Every profile is a fresh
 // temporary HOME with its XDG folders, and the host is started with the
 // test-only automation switch.
+import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { after, before } from 'node:test';
 import { mkdtempSync, mkdirSync, readFileSync, readdirSync, readlinkSync, rmSync } from 'node:fs';
@@ -293,4 +294,30 @@ export const wmClose = process.env.QIM_WM_CLOSE ?? path.join(path.dirname(realHo
 /** How many windows of process `pid` are shown on the display. */
 export function shownWindows(pid) {
   return Number(execFileSync(wmClose, ['--shown', String(pid)], { env: process.env, encoding: 'utf8' }));
+}
+
+/**
+ * Starts the application in `profile` as a child of this process, without
+ * WebDriver. Answers the process, `status()` ({code, signal} once it has
+ * ended) and `stderr()` (what it has written there so far).
+ */
+export function startApplication(binary, profile) {
+  const proc = spawn(binary, [], { env: { ...process.env, ...profile.env }, stdio: ['ignore', 'ignore', 'pipe'] });
+  let status;
+  let stderr = '';
+  proc.stderr.on('data', (d) => (stderr += d));
+  proc.once('exit', (code, signal) => (status = { code, signal }));
+  return { proc, status: () => status, stderr: () => stderr };
+}
+
+/**
+ * Sends the application, which is closing, a second SIGTERM: it must end
+ * at once by that signal, not by the end of its close (status 0).
+ */
+export async function secondStopEndsIt(app, t) {
+  const sent = Date.now();
+  app.proc.kill('SIGTERM');
+  await eventually(() => app.status(), 'the host to end', WAIT_MS);
+  t.diagnostic(`ended ${Date.now() - sent} ms after the second signal`);
+  assert.deepEqual(app.status(), { code: null, signal: 'SIGTERM' });
 }

@@ -21,7 +21,9 @@ import {
   eventually,
   makeProfile,
   realHost,
+  secondStopEndsIt,
   shownWindows,
+  startApplication,
   wmClose,
 } from './driver.mjs';
 
@@ -194,22 +196,15 @@ for (const { hung, healthy } of cases) {
 test('a second stop signal during a close held up by a folder ends the application at once', { skip: fuseMissing }, async (t) => {
   await withProfile(['config'], async (profile, folders) => {
     await folders.config.shut();
-    const host = spawn(realHost, [], { env: { ...process.env, ...profile.env }, stdio: 'ignore' });
-    let status;
-    host.once('exit', (code, signal) => (status = { code, signal }));
+    const app = startApplication(realHost, profile);
     try {
       // The page's process exists once the window does (and the stop signals are heard).
-      await eventually(() => childProcesses(host.pid).some((c) => c.exe.endsWith('/WebKitWebProcess')), 'the web process', WAIT_MS);
-      host.kill('SIGTERM');
+      await eventually(() => childProcesses(app.proc.pid).some((c) => c.exe.endsWith('/WebKitWebProcess')), 'the web process', WAIT_MS);
+      app.proc.kill('SIGTERM');
       await folders.config.seen(/^waiting .*\/\.window-state\.json\.tmp-/, 'the window state to wait at the gate');
-      const sent = Date.now();
-      host.kill('SIGTERM');
-      await eventually(() => status, 'the host to end', WAIT_MS);
-      t.diagnostic(`ended ${Date.now() - sent} ms after the second signal`);
-      // Ended by the signal itself, not by the bound of the close (which ends it with status 0).
-      assert.deepEqual(status, { code: null, signal: 'SIGTERM' });
+      await secondStopEndsIt(app, t);
     } finally {
-      host.kill('SIGKILL');
+      app.proc.kill('SIGKILL');
     }
   });
 });
