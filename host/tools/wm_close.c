@@ -26,6 +26,15 @@ static long window_pid(Display* d, Window w, Atom pid_atom) {
   return pid;
 }
 
+// Other processes' windows may go between the listing of the windows and
+// the questions about each one (the tests share one display): a window that
+// is gone is skipped, where Xlib's default handler would end the tool.
+static int skip_gone_windows(Display* d, XErrorEvent* e) {
+  (void)d;
+  (void)e;
+  return 0;
+}
+
 int main(int argc, char** argv) {
   int count_only = argc == 3 && strcmp(argv[1], "--shown") == 0;
   if (argc != 2 && !count_only) {
@@ -38,6 +47,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "cannot open the display\n");
     return 2;
   }
+  XSetErrorHandler(skip_gone_windows);
   Atom pid_atom = XInternAtom(d, "_NET_WM_PID", False);
   Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
   Atom delete_window = XInternAtom(d, "WM_DELETE_WINDOW", False);
