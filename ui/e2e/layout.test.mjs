@@ -259,6 +259,15 @@ const FILLED = [
   ['type', '.report'], ['press', '.secret'], [null, '.history-entry'], [null, '.drive-card'],
 ];
 
+// Form values with which every view that makes results has some to show.
+const FORMS_WITH_RESULTS = {
+  nick: { mode: 'classic' },
+  brand: { keywords: 'planet, coral' },
+  nato: { text: 'Qim42' },
+  morse: { text: 'SOS' },
+  qr: { text: 'https://example.com/qim' },
+};
+
 describe('no stray values in the text of any view', () => {
   for (const lang of LANGS) {
     test(`${lang}: every view with its results reads no null, undefined, NaN or [object Object]`, () => withProfile(async (profile, driver) => {
@@ -267,13 +276,7 @@ describe('no stray values in the text of any view', () => {
         settings: {
           lang,
           tab: 'nick',
-          forms: {
-            nick: { mode: 'classic' },
-            brand: { keywords: 'planet, coral' },
-            nato: { text: 'Qim42' },
-            morse: { text: 'SOS' },
-            qr: { text: 'https://example.com/qim' },
-          },
+          forms: FORMS_WITH_RESULTS,
         },
       });
       const s = await open(driver);
@@ -611,7 +614,7 @@ describe('no page error while the window is resized', () => {
         settings: {
           lang,
           tab: 'nick',
-          forms: { nick: { mode: 'classic' }, brand: { keywords: 'planet, coral' }, nato: { text: 'Qim42' }, morse: { text: 'SOS' } },
+          forms: FORMS_WITH_RESULTS,
         },
         history: [{ id: 'a', ts: Date.now(), type: 'nick', values: ['Skyline', 'CubeSky'] }],
       });
