@@ -25,11 +25,14 @@
 # bookworm-updates and bookworm-security, the first http(s) entry of the
 # machine's apt sources (sources.list, then sources.list.d/*.list and
 # *.sources by name) with that suite and the component main, with its
-# Signed-By (a keyring file the root lacks is copied in). Without one, Debian's
-# deb.debian.org (bookworm-updates: bookworm's mirror); FRESH_MIRROR, when set,
-# is the mirror of bookworm and bookworm-updates. The machine's apt settings
-# (apt.conf, apt.conf.d/) go into the root as they are, and debootstrap uses
-# the proxies they name. FRESH_APT_DIR reads another folder than /etc/apt.
+# Signed-By (a keyring file the root lacks is copied in). FRESH_MIRROR, when
+# set, is the mirror of bookworm and bookworm-updates. Without a mirror for
+# bookworm the script says so and stops before it installs or builds anything;
+# bookworm-updates without one comes from bookworm's mirror, and the root goes
+# without bookworm-security when the apt sources name no mirror for it. The
+# machine's apt settings (apt.conf, apt.conf.d/) go into the root as they are,
+# and debootstrap uses the proxies they name. FRESH_APT_DIR reads another
+# folder than /etc/apt.
 #
 # `make test` runs in two steps: its first step, `make deps`, with the
 # network (Debian archive, npm registry), then `make test` itself in a network
@@ -56,7 +59,7 @@ while [ $# -gt 0 ]; do
     --jobs) jobs="$2"; shift 2 ;;
     --keep) keep=1; shift ;;
     --print-apt) print_apt=1; shift ;;
-    -h|--help) sed -n '2,32p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,35p' "$0"; exit 0 ;;
     -*) echo "fresh-check: unknown option $1" >&2; exit 2 ;;
     *) repo="$1"; shift ;;
   esac
@@ -179,9 +182,15 @@ for suite in bookworm bookworm-updates bookworm-security; do
     address="$FRESH_MIRROR" signed=""
   elif [ -z "$address" ]; then
     case "$suite" in
-      bookworm) address=http://deb.debian.org/debian ;;
+      bookworm)
+        echo "fresh-check: no Debian 12 mirror found in the apt sources of $apt_dir (no http(s) deb entry for bookworm with main); FRESH_MIRROR=ADDRESS names one" >&2
+        exit 1 ;;
+      # A Debian mirror carries bookworm-updates beside bookworm.
       bookworm-updates) address="$mirror" signed="$mirror_keyring" ;;
-      bookworm-security) address=http://deb.debian.org/debian-security ;;
+      # The security archive is an archive of its own: no address to guess.
+      bookworm-security)
+        echo "fresh-check: no mirror for bookworm-security in the apt sources ($apt_dir); the root goes without it" >&2
+        continue ;;
     esac
   fi
   if [ "$suite" = bookworm ]; then
