@@ -4,8 +4,13 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 
@@ -37,6 +42,63 @@ void delete_task(gpointer data) { delete static_cast<std::function<void()>*>(dat
 
 void post(std::function<void()> task) {
   g_idle_add_full(G_PRIORITY_DEFAULT, run_task, new std::function<void()>(std::move(task)), delete_task);
+}
+
+// ---------------------------------------------------------------- stop signals
+
+// Stop signals (SIGTERM, SIGINT, SIGHUP) that arrive within this time of the
+// first one are that one stop: systemd ends a session by sending its
+// processes SIGTERM and SIGCONT and, at once, SIGHUP.
+constexpr int64_t kOneStopUs = 250'000;
+
+// When the first stop signal arrived (CLOCK_MONOTONIC, microseconds; 0 while
+// none has). Written by the signal handler on whatever thread it runs.
+std::atomic<int64_t> first_stop_at{0};
+static_assert(std::atomic<int64_t>::is_always_lock_free);
+// The handler wakes the main loop through this pipe.
+int stop_pipe[2] = {-1, -1};
+
+int64_t monotonic_us() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return std::max<int64_t>(1, int64_t{now.tv_sec} * 1'000'000 + now.tv_nsec / 1000);
+}
+
+// Async-signal-safe calls only. The arrival time is taken here, not when the
+// main loop gets to it, and a later stop ends the process from here, so
+// neither depends on the main thread answering.
+void on_stop_signal(int sig) {
+  int saved_errno = errno;
+  int64_t now = monotonic_us();
+  int64_t first = 0;
+  if (first_stop_at.compare_exchange_strong(first, now) || now - first < kOneStopUs) {
+    char wake = 0;
+    ssize_t n = write(stop_pipe[1], &wake, 1);  // a full pipe has woken the loop already
+    (void)n;
+  } else {
+    // A later stop: the user will not wait for the close. The signal is
+    // blocked while its handler runs, so the process ends by it on return.
+    struct sigaction by_default {};
+    by_default.sa_handler = SIG_DFL;
+    sigaction(sig, &by_default, nullptr);
+    raise(sig);
+  }
+  errno = saved_errno;
+}
+
+// Answers an error text when the signals cannot be caught.
+std::optional<std::string> catch_stop_signals() {
+  if (stop_pipe[0] < 0 && pipe2(stop_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    return std::string("cannot make the stop signals' pipe: ") + g_strerror(errno);
+  }
+  struct sigaction handler {};
+  handler.sa_handler = on_stop_signal;
+  sigemptyset(&handler.sa_mask);
+  handler.sa_flags = SA_RESTART;
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    if (sigaction(sig, &handler, nullptr) != 0) return std::string("cannot catch the stop signals: ") + g_strerror(errno);
+  }
+  return std::nullopt;
 }
 
 // ---------------------------------------------------------------- the window
@@ -155,14 +217,16 @@ class Host final : public GtkHost {
       : folders_(std::move(folders)), options_(std::move(options)), hub_(hub) {
     // From the start, so that a stop signal during start-up still ends the
     // run through the writes at exit (it is handled once the loop runs).
-    signal_sources_ = {g_unix_signal_add(SIGTERM, on_stop_signal<SIGTERM>, this),
-                       g_unix_signal_add(SIGINT, on_stop_signal<SIGINT>, this),
-                       g_unix_signal_add(SIGHUP, on_stop_signal<SIGHUP>, this)};
+    if (auto err = catch_stop_signals()) {
+      fprintf(stderr, "%s: %s\n", std::string(config::kProductName).c_str(), err->c_str());
+    } else {
+      stop_watch_ = g_unix_fd_add(stop_pipe[0], G_IO_IN, on_stop_heard, this);
+    }
   }
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
   ~Host() override {
-    for (guint s : signal_sources_) g_source_remove(s);
+    if (stop_watch_) g_source_remove(stop_watch_);
     close();
   }
 
@@ -452,23 +516,22 @@ class Host final : public GtkHost {
   }
 
   // The first stop signal asks the window to close, or joins the close under
-  // way with its bound: a session that ends closes the window and then sends
-  // SIGTERM, and the close must still keep the last change. A second signal
-  // (the page or a folder does not answer, and the user will not wait) ends
-  // the process at once, by that signal.
-  template <int Signal>
-  static gboolean on_stop_signal(gpointer self) {
+  // way with its bound: a session that ends may close the window and then
+  // send SIGTERM, and the close must still keep the last change. The signals
+  // of that same stop join it too; a later one ends the process at once
+  // (on_stop_signal).
+  static gboolean on_stop_heard(gint fd, GIOCondition, gpointer self) {
+    char drained[64];
+    while (read(fd, drained, sizeof drained) > 0) {
+    }
     auto* host = static_cast<Host*>(self);
-    if (host->stop_signals_++ == 0) {
+    if (!host->stop_heard_) {
+      host->stop_heard_ = true;
       fprintf(stderr, "%s: closing; another stop signal ends it at once\n",
               std::string(config::kProductName).c_str());
       host->request_close();
-      return G_SOURCE_CONTINUE;
     }
-    fflush(nullptr);
-    signal(Signal, SIG_DFL);
-    raise(Signal);
-    _exit(128 + Signal);
+    return G_SOURCE_CONTINUE;
   }
 
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
@@ -671,10 +734,10 @@ class Host final : public GtkHost {
   GMainLoop* loop_ = nullptr;
   bool stop_requested_ = false;
   bool closing_ = false;
-  unsigned stop_signals_ = 0;
+  bool stop_heard_ = false;
+  guint stop_watch_ = 0;
   guint close_timer_ = 0;
   GCancellable* close_cancel_ = nullptr;
-  std::vector<guint> signal_sources_;
 };
 
 }  // namespace

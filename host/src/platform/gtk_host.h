@@ -46,8 +46,9 @@ class GtkHost : public Services {
   virtual void run() = 0;
   // After run(): keeps the event loop turning until `done` answers true
   // (checked after each event, such as a task posted with post_to_main) or
-  // `limit` has passed; answers whether `done` came. A second stop signal
-  // meanwhile ends the process at once.
+  // `limit` has passed; answers whether `done` came. A stop signal
+  // that comes later than the one that began the close ends the process at
+  // once meanwhile.
   virtual bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit) = 0;
   // After run(), once the window state is taken: hides the window and ends
   // the page's web process, so that nothing of the application stays on

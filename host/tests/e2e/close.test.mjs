@@ -1,10 +1,10 @@
 // Closing the window: a change made just before the close request still
-// reaches "qim.json" (also when a stop signal follows, as when a session
+// reaches "qim.json" (also when stop signals follow, as when a session
 // ends), a page that never answers does not keep the application running,
-// and a second stop signal ends the close at once.
+// and a later stop signal ends the close at once.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 import {
@@ -97,68 +97,123 @@ test('a page whose close hook never returns has its web process ended with the a
   await s.quit();
 });
 
-// A session that ends closes the window, then sends SIGTERM: that signal
-// joins the close, which keeps the page's last save and the write at exit.
-test('one stop signal after the window manager asked to close keeps the close hook\'s save and the write at exit', async () => {
-  const file = path.join(shared.profile.dataDir, 'qim.json');
-  const s = await shared.driver.launch(testHost);
-  const pid = hostPid(shared.driver, testHost);
-  assert.ok(pid, 'host process found');
-  // A change not saved yet; a close hook that saves a later one after 500 ms,
-  // then makes one more that only the write at exit puts on disk.
+/**
+ * Makes ready, in the page of session `s`, a change to the store that is not
+ * saved (key `${name}-before`) and a close hook that saves a later one after
+ * 500 ms (`${name}-hook`), then makes one more (`${name}-after`) that only
+ * the write at exit puts on disk. Answers what "qim.json" holds of the three.
+ */
+async function closeHookThatSaves(s, name) {
   const ready = await s.execAsync(`
-    const done = arguments[arguments.length - 1];
+    const [name, done] = arguments;
     const host = globalThis.__QIM_HOST__;
     (async () => {
       const rid = await host.invoke('plugin:store|load', { path: 'qim.json', options: { autoSave: false, defaults: {} } });
-      await host.invoke('plugin:store|set', { rid, key: 'signal-before', value: 1 });
+      await host.invoke('plugin:store|set', { rid, key: name + '-before', value: 1 });
       host.onCloseRequested(async () => {
         globalThis.__closeHookStarted = true;
         await new Promise((r) => setTimeout(r, 500));
-        await host.invoke('plugin:store|set', { rid, key: 'signal-hook', value: 2 });
+        await host.invoke('plugin:store|set', { rid, key: name + '-hook', value: 2 });
         await host.invoke('plugin:store|save', { rid });
-        await host.invoke('plugin:store|set', { rid, key: 'signal-after', value: 3 });
+        await host.invoke('plugin:store|set', { rid, key: name + '-after', value: 3 });
       });
-    })().then(() => done(true), (e) => done(String(e)));`);
+    })().then(() => done(true), (e) => done(String(e)));`, name);
   assert.equal(ready, true);
+  return () => {
+    const file = path.join(shared.profile.dataDir, 'qim.json');
+    const stored = existsSync(file) ? JSON.parse(readFileSync(file, 'utf8')) : {};
+    return ['before', 'hook', 'after'].map((k) => stored[`${name}-${k}`]);
+  };
+}
+
+const KEPT = [1, 2, 3];
+const KEPT_WHAT = "the change before the close, the close hook's save and the write at exit";
+
+// A session that ends may close the window, then send SIGTERM: that signal
+// joins the close, which keeps the page's last save and the write at exit.
+test('one stop signal after the window manager asked to close keeps the close hook\'s save and the write at exit', async () => {
+  const s = await shared.driver.launch(testHost);
+  const pid = hostPid(shared.driver, testHost);
+  assert.ok(pid, 'host process found');
+  const stored = await closeHookThatSaves(s, 'signal');
   execFileSync(wmClose, [String(pid)], { env: process.env });
   await s.waitFor('globalThis.__closeHookStarted');
   process.kill(pid, 'SIGTERM');
   await eventually(() => ended(pid), 'the host ends');
   await s.cmd('DELETE', '').catch(() => {});
-  const stored = existsSync(file) ? JSON.parse(readFileSync(file, 'utf8')) : {};
-  assert.deepEqual(
-    [stored['signal-before'], stored['signal-hook'], stored['signal-after']],
-    [1, 2, 3],
-    'the change before the close, the hook\'s save and the write at exit',
-  );
+  assert.deepEqual(stored(), KEPT, KEPT_WHAT);
 });
 
-test('a second stop signal during a close that the window manager began ends the application at once, by that signal', async (t) => {
-  const profile = makeProfile();
-  const app = startApplication(realHost, profile);
-  let web = [];
-  try {
-    await eventually(() => shownWindows(app.proc.pid) > 0, 'the window to be shown', WAIT_MS);
-    web = childProcesses(app.proc.pid).filter((c) => c.exe.endsWith('/WebKitWebProcess'));
-    assert.equal(web.length, 1, 'the web process found');
-    // A page that cannot answer holds the close for its wait (2 s).
-    process.kill(web[0].pid, 'SIGSTOP');
-    execFileSync(wmClose, [String(app.proc.pid)], { env: process.env });
-    app.proc.kill('SIGTERM');
-    // Signals of one kind that arrive together count once: the second is
-    // sent once the first has been heard.
-    await eventually(() => /another stop signal ends it at once/.test(app.stderr()), 'the first signal to be heard', WAIT_MS);
-    await secondStopEndsIt(app, t);
-  } finally {
-    app.proc.kill('SIGKILL');
-    for (const w of web) {
-      try {
-        process.kill(w.pid, 'SIGKILL');
-      } catch {
-        // ended with the application
-      }
+let recorders = 0;
+
+/**
+ * A stand-in for `binary` for WebDriver to start: it runs the application
+ * and writes its exit status as the shell gives it (128 + n for signal n).
+ * Answers the stand-in's path, the application's process id under `driver`
+ * and its status once written.
+ */
+function statusRecorder(binary) {
+  const n = ++recorders;
+  const script = path.join(shared.profile.home, `run-${n}.sh`);
+  const statusFile = path.join(shared.profile.home, `status-${n}`);
+  writeFileSync(script, `#!/bin/sh\n'${binary}' "$@"\necho $? > '${statusFile}'\n`, { mode: 0o755 });
+  return {
+    script,
+    pid: (driver) =>
+      childProcesses(driver.proc.pid)
+        .flatMap((c) => childProcesses(c.pid))
+        .find((c) => c.exe === path.resolve(binary))?.pid,
+    status: () => (existsSync(statusFile) ? readFileSync(statusFile, 'utf8').trim() : undefined),
+  };
+}
+
+// systemd-logind ends a session by stopping its scope: SIGTERM and SIGCONT,
+// then at once SIGHUP. They are one stop, whether or not the window manager
+// asked the window to close just before.
+for (const wmFirst of [false, true]) {
+  test(`SIGTERM, SIGCONT and SIGHUP back to back${wmFirst ? ' 100 ms after the window manager asked to close' : ''} are one stop: the close hook's save and the write at exit are kept, and the exit status is 0`, async () => {
+    const recorder = statusRecorder(testHost);
+    const s = await shared.driver.launch(recorder.script);
+    const pid = recorder.pid(shared.driver);
+    assert.ok(pid, 'host process found');
+    const stored = await closeHookThatSaves(s, `logind-${wmFirst ? 'wm' : 'alone'}`);
+    if (wmFirst) {
+      execFileSync(wmClose, [String(pid)], { env: process.env });
+      await sleep(100);
     }
-    profile.remove();
-  }
-});
+    for (const signal of ['SIGTERM', 'SIGCONT', 'SIGHUP']) process.kill(pid, signal);
+    await eventually(() => recorder.status() !== undefined, 'the host ends');
+    await s.cmd('DELETE', '').catch(() => {});
+    assert.deepEqual(stored(), KEPT, KEPT_WHAT);
+    assert.equal(recorder.status(), '0', 'exit status');
+  });
+}
+
+// A later stop signal ends the close at once, also after a session's stop.
+for (const first of [['SIGTERM'], ['SIGTERM', 'SIGCONT', 'SIGHUP']]) {
+  test(`a SIGTERM 400 ms after ${first.join(', ')} during a close that the window manager began ends the application at once, by that signal`, async (t) => {
+    const profile = makeProfile();
+    const app = startApplication(realHost, profile);
+    let web = [];
+    try {
+      await eventually(() => shownWindows(app.proc.pid) > 0, 'the window to be shown', WAIT_MS);
+      web = childProcesses(app.proc.pid).filter((c) => c.exe.endsWith('/WebKitWebProcess'));
+      assert.equal(web.length, 1, 'the web process found');
+      // A page that cannot answer holds the close for its wait (2 s).
+      process.kill(web[0].pid, 'SIGSTOP');
+      execFileSync(wmClose, [String(app.proc.pid)], { env: process.env });
+      for (const signal of first) app.proc.kill(signal);
+      await secondStopEndsIt(app, t);
+    } finally {
+      app.proc.kill('SIGKILL');
+      for (const w of web) {
+        try {
+          process.kill(w.pid, 'SIGKILL');
+        } catch {
+          // ended with the application
+        }
+      }
+      profile.remove();
+    }
+  });
+}

@@ -310,11 +310,18 @@ export function startApplication(binary, profile) {
   return { proc, status: () => status, stderr: () => stderr };
 }
 
+/** What the application says on standard error when it hears its first stop signal. */
+export const STOP_HEARD = /closing; another stop signal ends it at once/;
+
 /**
- * Sends the application, which is closing, a second SIGTERM: it must end
- * at once by that signal, not by the end of its close (status 0).
+ * Sends the application, which is closing after a stop signal, a second
+ * SIGTERM 400 ms after it said it heard the first (signals that arrive within
+ * a quarter of a second of the first are that same stop): it must end at
+ * once by that signal, not by the end of its close (status 0).
  */
 export async function secondStopEndsIt(app, t) {
+  await eventually(() => STOP_HEARD.test(app.stderr()), 'the first stop signal to be heard', WAIT_MS);
+  await sleep(400);
   const sent = Date.now();
   app.proc.kill('SIGTERM');
   await eventually(() => app.status(), 'the host to end', WAIT_MS);
