@@ -178,7 +178,7 @@ int app_entry() {
   scripts.insert(scripts.end(), ctx.page_scripts.begin(), ctx.page_scripts.end());
   // 7. Failure to build it.
   if (auto err = host->create_window(*ctx.assets, bridge, scripts,
-                                     [&](Window& w) { window_state_plugin->restore(w); })) {
+                                     [&](Window& w) { window_state_plugin->window_created(w); })) {
     fail_run(*err);
   }
 

@@ -2,6 +2,7 @@
 // (window, web view, dialogs, opener) implements it; tests use a fake.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@ struct Folders {
 struct WindowState {
   int width = 0, height = 0, x = 0, y = 0, prev_x = 0, prev_y = 0;
   bool maximized = false, visible = true, decorated = true, fullscreen = false;
+  bool operator==(const WindowState&) const = default;
 };
 
 // The window-state flags: which kept properties are applied.
@@ -47,6 +49,10 @@ class Window {
   // (neither maximised nor full-screen) placement.
   virtual WindowState state() const = 0;
   virtual void apply(const WindowState& state, unsigned flags) = 0;
+  // Calls `changed` (main thread) each time the window's own events report a
+  // new size or position of its normal placement, or that it was maximised,
+  // made full screen or brought back from either.
+  virtual void watch(std::function<void()> changed) = 0;
 };
 
 struct FileFilter {
@@ -74,6 +80,11 @@ class Services {
   virtual void emit(std::string_view event, const json::Value& payload) = 0;
 
   // Main thread only from here on.
+  // Runs `task` on the main thread once `delay` has passed, unless
+  // cancel_timer takes it back before; answers the timer's id (never 0).
+  virtual unsigned run_after(std::chrono::milliseconds delay, std::function<void()> task) = 0;
+  // Takes back a timer that has not run yet.
+  virtual void cancel_timer(unsigned id) = 0;
   // Opens the address in the default browser; answers an error text or nothing.
   virtual std::optional<std::string> open_url(const std::string& url) = 0;
   // Shows a native file chooser; `done` gets the chosen paths (empty when the

@@ -6,8 +6,10 @@
 #include <glib/gstdio.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "bridge.h"
 #include "services.h"
@@ -60,7 +62,14 @@ class FakeWindow final : public Window {
     applied = s;
     applied_flags = flags;
   }
+  void watch(std::function<void()> f) override { changed = std::move(f); }
+  // Moves or resizes the window as its events would report it.
+  void change_to(const WindowState& s) {
+    current = s;
+    if (changed) changed();
+  }
   WindowState current;
+  std::function<void()> changed;
   WindowState applied;
   unsigned applied_flags = 0;
 };
@@ -86,6 +95,19 @@ class FakeServices final : public Services {
     done(dialog_answer, {});
   }
   Window* window(std::string_view label) override { return label == "main" ? &main : nullptr; }
+  // Timers run only when the test says their time has come.
+  unsigned run_after(std::chrono::milliseconds delay, std::function<void()> task) override {
+    timers.emplace(++last_timer, Timer{delay, std::move(task)});
+    return last_timer;
+  }
+  void cancel_timer(unsigned id) override { timers.erase(id); }
+  // Runs the timers that are due, as the event loop would once their delay
+  // has passed; answers how many ran.
+  size_t run_timers() {
+    auto due = std::exchange(timers, {});
+    for (auto& [id, t] : due) t.task();
+    return due.size();
+  }
   void run_script(const std::string& script) override { scripts.push_back(script); }
 
   Folders folders_;
@@ -94,6 +116,12 @@ class FakeServices final : public Services {
   std::vector<std::string> dialog_answer;
   DialogRequest last_dialog;
   FakeWindow main;
+  struct Timer {
+    std::chrono::milliseconds delay;
+    std::function<void()> task;
+  };
+  std::map<unsigned, Timer> timers;
+  unsigned last_timer = 0;
 };
 
 }  // namespace qim::test

@@ -1,7 +1,11 @@
 // The kept window state: sizes and positions within bounds at load and at
-// save, and a state file that is not a regular file.
+// save, a state file that is not a regular file, when the file is written
+// (the window settled after a change, the page's save, the exit) and that
+// only one write is ever under way.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <thread>
 
 #include "plugins/services_plugins.h"
 #include "support.h"
@@ -123,6 +127,119 @@ TEST(WindowStateFile, ThePagesSaveWritesTheFileOffTheCallingThread) {
   auto table = WindowStatePlugin::from_json(test::slurp(file));
   const WindowState& s = table["main"];
   EXPECT_EQ(std::vector<int>({s.width, s.height, s.x, s.y}), std::vector<int>({800, 600, 10, 20}));
+}
+
+// The window's changes are written once it has kept its state for a while,
+// and only when that state is not the one kept already.
+TEST(WindowStateFile, AChangeIsWrittenOnceTheWindowHasSettled) {
+  test::TempDir dir;
+  const std::string file = dir / "config/.window-state.json";
+  g_mkdir_with_parents((dir / "config").c_str(), 0700);
+  test::spit(file, WindowStatePlugin::to_json({{"main", WindowState{800, 600, 10, 20, 10, 20}}}));
+  test::FakeServices services(dir.path());
+  HeldExecutor writes;
+  WindowStatePlugin plugin(writes, dir / "config");
+  plugin.start(services);
+  plugin.window_created(services.main);
+  ASSERT_EQ(services.main.applied.width, 800);
+
+  // The window reports the kept state: nothing to write.
+  services.main.change_to(services.main.applied);
+  EXPECT_EQ(services.run_timers(), 1u);
+  EXPECT_TRUE(writes.held.empty());
+
+  // A drag: each change starts the wait again, and only its end is written.
+  for (int width : {810, 820, 830}) services.main.change_to(WindowState{width, 600, 10, 20, 10, 20});
+  ASSERT_EQ(services.timers.size(), 1u);
+  EXPECT_EQ(services.timers.begin()->second.delay, WindowStatePlugin::kSettle);
+  EXPECT_TRUE(writes.held.empty()) << "written before the window settled";
+  services.run_timers();
+  ASSERT_EQ(writes.held.size(), 1u);
+  writes.held.front()();
+  EXPECT_EQ(WindowStatePlugin::from_json(test::slurp(file))["main"].width, 830);
+
+  // Settled again where it was written: no second write.
+  writes.held.clear();
+  services.main.change_to(services.main.current);
+  services.run_timers();
+  EXPECT_TRUE(writes.held.empty());
+}
+
+// However many requests come while a write is under way (a folder that does
+// not answer), they hold no more threads: the next write serves them all,
+// with the newest state.
+TEST(WindowStateFile, RequestsDuringAWriteShareTheNextOne) {
+  test::TempDir dir;
+  const std::string file = dir / "config/.window-state.json";
+  test::FakeServices services(dir.path());
+  HeldExecutor writes;
+  WindowStatePlugin plugin(writes, dir / "config");
+  plugin.start(services);
+  plugin.window_created(services.main);
+
+  std::vector<Answer> answers;
+  services.main.current = WindowState{700, 500, 0, 0, 0, 0};
+  save_window_state(plugin, [&](Answer a) { answers.push_back(std::move(a)); });
+  for (int i = 1; i <= 5; ++i) {
+    services.main.change_to(WindowState{700 + i, 500, 0, 0, 0, 0});
+    services.run_timers();
+    save_window_state(plugin, [&](Answer a) { answers.push_back(std::move(a)); });
+  }
+  EXPECT_EQ(writes.held.size(), 1u) << "more than one write under way";
+  EXPECT_TRUE(answers.empty());
+
+  writes.held.front()();
+  ASSERT_EQ(answers.size(), 6u);
+  for (const Answer& a : answers) EXPECT_TRUE(a.ok) << a.text;
+  EXPECT_EQ(writes.held.size(), 1u);
+  EXPECT_EQ(WindowStatePlugin::from_json(test::slurp(file))["main"].width, 705);
+}
+
+// The write at exit comes after the write under way and takes the state at
+// exit; from the exit on, neither the window nor the page starts a write.
+TEST(WindowStateFile, TheWriteAtExitFollowsTheWriteUnderWay) {
+  test::TempDir dir;
+  const std::string file = dir / "config/.window-state.json";
+  test::FakeServices services(dir.path());
+  HeldExecutor writes;
+  WindowStatePlugin plugin(writes, dir / "config");
+  plugin.start(services);
+  plugin.window_created(services.main);
+  services.main.current = WindowState{700, 500, 0, 0, 0, 0};
+  std::optional<Answer> first;
+  save_window_state(plugin, [&](Answer a) { first = std::move(a); });
+  ASSERT_EQ(writes.held.size(), 1u);
+
+  services.main.change_to(WindowState{900, 650, 5, 5, 5, 5});
+  plugin.exit();
+  EXPECT_TRUE(services.timers.empty()) << "a change still waits to be written after the exit";
+  Answer late = save_now(plugin);
+  EXPECT_FALSE(late.ok);
+  EXPECT_EQ(late.text, "cannot save the window state: the application is closing");
+
+  std::thread at_exit([&] { plugin.write_at_exit(); });
+  writes.held.front()();  // the write under way ends, and the one at exit follows
+  at_exit.join();
+  EXPECT_TRUE(first && first->ok);
+  EXPECT_EQ(writes.held.size(), 1u);
+  EXPECT_EQ(WindowStatePlugin::from_json(test::slurp(file))["main"].width, 900);
+}
+
+TEST(WindowStateFile, WhatInterruptedWritesLeftIsRemovedAtStart) {
+  test::TempDir dir;
+  const std::string config = dir / "config";
+  g_mkdir_with_parents(config.c_str(), 0700);
+  for (const char* name : {".window-state.json.tmp-a1B2c3", ".window-state.json.tmp-long-name",
+                           "qim.json.tmp-a1B2c3"}) {
+    test::spit(config + "/" + name, "{");
+  }
+  test::FakeServices services(dir.path());
+  test::InlineExecutor writes;
+  WindowStatePlugin plugin(writes, config);
+  plugin.start(services);
+  EXPECT_FALSE(g_file_test((config + "/.window-state.json.tmp-a1B2c3").c_str(), G_FILE_TEST_EXISTS));
+  EXPECT_TRUE(g_file_test((config + "/.window-state.json.tmp-long-name").c_str(), G_FILE_TEST_EXISTS));
+  EXPECT_TRUE(g_file_test((config + "/qim.json.tmp-a1B2c3").c_str(), G_FILE_TEST_EXISTS));
 }
 
 }  // namespace

@@ -119,6 +119,8 @@ class GtkMainWindow final : public Window {
 
   std::string_view label() const override { return config::kMainWindow.label; }
 
+  void watch(std::function<void()> changed) override { changed_ = std::move(changed); }
+
   WindowState state() const override {
     WindowState s = normal_;
     if (!maximized_ && !fullscreen_) {
@@ -179,16 +181,31 @@ class GtkMainWindow final : public Window {
   static gboolean on_configure(GtkWidget*, GdkEvent*, gpointer self) {
     auto* w = static_cast<GtkMainWindow*>(self);
     if (!w->maximized_ && !w->fullscreen_) {
-      gtk_window_get_size(w->window_, &w->normal_.width, &w->normal_.height);
-      gtk_window_get_position(w->window_, &w->normal_.x, &w->normal_.y);
+      int width, height, x, y;
+      gtk_window_get_size(w->window_, &width, &height);
+      gtk_window_get_position(w->window_, &x, &y);
+      WindowState& n = w->normal_;
+      if (width == n.width && height == n.height && x == n.x && y == n.y) return FALSE;
+      n.width = width;
+      n.height = height;
+      n.x = x;
+      n.y = y;
+      w->changed();
     }
     return FALSE;
   }
   static gboolean on_state(GtkWidget*, GdkEventWindowState* e, gpointer self) {
     auto* w = static_cast<GtkMainWindow*>(self);
-    w->maximized_ = e->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
-    w->fullscreen_ = e->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
+    bool maximized = e->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
+    bool fullscreen = e->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
+    if (maximized == w->maximized_ && fullscreen == w->fullscreen_) return FALSE;
+    w->maximized_ = maximized;
+    w->fullscreen_ = fullscreen;
+    w->changed();
     return FALSE;
+  }
+  void changed() const {
+    if (changed_) changed_();
   }
 
   std::vector<GdkRectangle> monitors() const {
@@ -207,6 +224,7 @@ class GtkMainWindow final : public Window {
   gulong handlers_[2] = {};
   WindowState normal_{config::kMainWindow.width, config::kMainWindow.height};
   bool maximized_ = false, fullscreen_ = false;
+  std::function<void()> changed_;
 };
 
 // ---------------------------------------------------------------- the host
@@ -232,6 +250,12 @@ class Host final : public GtkHost {
 
   const Folders& folders() const override { return folders_; }
   void post_to_main(std::function<void()> task) override { post(std::move(task)); }
+
+  unsigned run_after(std::chrono::milliseconds delay, std::function<void()> task) override {
+    return g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(delay.count()), run_task,
+                              new std::function<void()>(std::move(task)), delete_task);
+  }
+  void cancel_timer(unsigned id) override { g_source_remove(id); }
 
   void emit(std::string_view event, const json::Value& payload) override {
     post([this, event = std::string(event), payload] {

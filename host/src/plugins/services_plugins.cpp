@@ -1,6 +1,7 @@
 #include "plugins/services_plugins.h"
 
 #include <cmath>
+#include <utility>
 
 #include "config.h"
 #include "files.h"
@@ -194,9 +195,17 @@ void WindowStatePlugin::start(Services& services) {
   services_ = &services;
   if (folder_.empty()) folder_ = services.folders().config;
   if (folder_.empty()) return;  // no configuration folder: nothing is kept
-  auto text = read_whole_file(folder_ + "/" + std::string(kFileName));
+  const std::string file = folder_ + "/" + std::string(kFileName);
+  // What a write cut off by the end of an earlier run left beside the file.
+  remove_stale_temporaries(file);
+  auto text = read_whole_file(file);
   std::lock_guard lock(mutex_);
   if (text) table_ = from_json(*text);
+}
+
+void WindowStatePlugin::window_created(Window& window) {
+  restore(window);
+  window.watch([this] { window_changed(); });
 }
 
 void WindowStatePlugin::restore(Window& window, unsigned flags) {
@@ -205,17 +214,91 @@ void WindowStatePlugin::restore(Window& window, unsigned flags) {
   if (it != table_.end()) window.apply(it->second, flags);
 }
 
-void WindowStatePlugin::record() {
+void WindowStatePlugin::window_changed() {
   if (!services_) return;
+  {
+    std::lock_guard lock(write_mutex_);
+    if (closing_) return;
+  }
+  // Each change starts the wait again: a window being dragged or resized is
+  // written once it has come to rest.
+  if (settle_timer_) services_->cancel_timer(settle_timer_);
+  settle_timer_ = services_->run_after(kSettle, [this] {
+    settle_timer_ = 0;
+    if (record()) request_write(nullptr);
+  });
+}
+
+bool WindowStatePlugin::record() {
+  if (!services_) return false;
   Window* w = services_->window(config::kMainWindow.label);
-  if (!w) return;
+  if (!w) return false;
+  WindowState state = clamp(w->state());
   std::lock_guard lock(mutex_);
-  table_[std::string(w->label())] = clamp(w->state());
+  auto [kept, added] = table_.try_emplace(std::string(w->label()), state);
+  if (!added && kept->second == state) return false;
+  kept->second = state;
+  return true;
+}
+
+void WindowStatePlugin::exit() {
+  if (settle_timer_) services_->cancel_timer(settle_timer_);
+  settle_timer_ = 0;
+  record();
+  std::lock_guard lock(write_mutex_);
+  closing_ = true;
+}
+
+void WindowStatePlugin::request_write(Reply reply) {
+  std::unique_lock lock(write_mutex_);
+  if (closing_) {
+    // The write at exit takes the state the window had at its close.
+    lock.unlock();
+    if (reply) reply(Answer::error("cannot save the window state: the application is closing"));
+    return;
+  }
+  if (reply) waiting_.push_back(std::move(reply));
+  if (writing_) {
+    again_ = true;
+    return;
+  }
+  writing_ = true;
+  lock.unlock();
+  writes_.run([this] { drain(); });
+}
+
+void WindowStatePlugin::drain() {
+  std::unique_lock lock(write_mutex_);
+  do {
+    again_ = false;
+    std::vector<Reply> replies = std::exchange(waiting_, {});
+    lock.unlock();
+    auto err = write();
+    for (Reply& reply : replies) {
+      reply(err ? Answer::error("cannot save the window state: " + *err) : Answer::value(json::Value()));
+    }
+    lock.lock();
+  } while (again_);
+  writing_ = false;
+  written_.notify_all();
+}
+
+void WindowStatePlugin::write_at_exit() {
+  std::unique_lock lock(write_mutex_);
+  if (writing_) {
+    // The write under way took the table before the state at exit was
+    // recorded: the one it is asked for next takes that state.
+    again_ = true;
+    written_.wait(lock, [this] { return !writing_; });
+    return;
+  }
+  writing_ = true;
+  lock.unlock();
+  drain();
 }
 
 std::optional<std::string> WindowStatePlugin::write() {
   if (folder_.empty()) return "no configuration folder";
-  std::lock_guard writing(write_mutex_);
   std::string content;
   {
     std::lock_guard lock(mutex_);
@@ -230,10 +313,7 @@ void WindowStatePlugin::run(Call call, Reply reply) {
     // The state is the window's (main thread); the file may be on a folder
     // that does not answer, which must not hold up the main thread.
     record();
-    writes_.run([this, reply = std::move(reply)] {
-      if (auto err = write()) return reply(Answer::error("cannot save the window state: " + *err));
-      reply(Answer::value(json::Value()));
-    });
+    request_write(std::move(reply));
     return;
   }
   if (call.command == "restore_state") {

@@ -114,6 +114,7 @@ export class Driver {
     this.port = port;
     this.proc = proc;
     this.stderr = stderr;
+    this.launched = [];
   }
 
   async request(method, url, body) {
@@ -137,11 +138,22 @@ export class Driver {
     });
     const s = new Session(this, value.sessionId);
     s.pid = hostPid(this, binary);
+    if (s.pid) this.launched.push(s.pid);
     await s.waitFor('document.readyState === "complete"');
     return s;
   }
 
   async stop() {
+    // An application still running (a test that failed before it closed
+    // it) does not outlive its test: it could hold the test's folders.
+    for (const pid of this.launched) {
+      if (ended(pid)) continue;
+      try {
+        process.kill(pid, 'SIGKILL');
+      } catch {
+        // ended meanwhile
+      }
+    }
     // A driver that has ended on its own (it may, when its browser fails)
     // has no exit left to wait for.
     if (this.proc.exitCode !== null || this.proc.signalCode !== null) return;

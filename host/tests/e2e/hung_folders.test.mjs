@@ -4,8 +4,10 @@
 // answers gets whole files, a stop signal during such a close ends it at
 // once, and the store is written once at close, after the save under way. A
 // page's save of the window state on such a folder, or a link it opens while
-// the folder holds the desktop's settings, does not hold up the window. The folders are put on a small FUSE file system whose writes
-// of temporary files ("*.tmp-*") wait on a gate.
+// the folder holds the desktop's settings, does not hold up the window, and
+// however often the window changes or the page saves its state, such a
+// folder holds one thread. The folders are put on a small FUSE file system
+// whose writes of temporary files ("*.tmp-*") wait on a gate.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
@@ -291,6 +293,42 @@ test("the page's save of the window state while the configuration folder does no
     execFileSync(wmClose, [String(s.pid)], { env: process.env });
     await eventually(() => ended(s.pid), 'the host to end within its bound', CLOSE_BOUND_MS + WAIT_MS);
     t.diagnostic(`ended ${Date.now() - asked} ms after the close request (bound ${CLOSE_BOUND_MS} ms)`);
+    await s.cmd('DELETE', '').catch(() => {});
+  });
+});
+
+test('window changes and saves of the window state while the configuration folder does not answer hold one thread: a read in Documents answers, and the close ends within its bound', { skip: fuseMissing }, async (t) => {
+  await withProfile(['config'], async (profile, folders, driver) => {
+    const note = path.join(profile.documents, 'note.txt');
+    writeFileSync(note, 'a note');
+    const s = await driver.launch(realHost);
+    await s.waitFor('document.querySelector("nav.tabs .tab.active")');
+    await folders.config.shut();
+    const from = folders.config.lines.length;
+    for (let i = 1; i <= 10; i++) await s.setRect({ width: 800 + 10 * i, height: 600 + 5 * i });
+    for (let i = 0; i < 6; i++) {
+      await s.exec("globalThis.__QIM_HOST__.invoke('plugin:window-state|save_window_state', {}).catch(() => {})");
+    }
+    const stateWrite = /^waiting .*\/\.window-state\.json\.tmp-/;
+    await folders.config.seen(stateWrite, 'a write of the window state to wait at the gate', from);
+
+    const asked = Date.now();
+    const [read, version] = await withinWait(
+      Promise.all([s.invoke('plugin:fs|read_text_file', { path: note }), s.invoke('plugin:app|version')]),
+      'a read in Documents and the version',
+    );
+    const took = Date.now() - asked;
+    t.diagnostic(`answered in ${took} ms`);
+    assert.deepEqual(read, { ok: true, value: 'a note' });
+    assert.equal(version.ok, true);
+    assert.ok(took <= SHORT_WAIT_MS, `answered in ${took} ms`);
+    const waiting = folders.config.lines.slice(from).filter((l) => stateWrite.test(l));
+    assert.equal(waiting.length, 1, `writes of the window state under way:\n${waiting.join('\n')}`);
+
+    const closing = Date.now();
+    execFileSync(wmClose, [String(s.pid)], { env: process.env });
+    await eventually(() => ended(s.pid), 'the host to end within its bound', CLOSE_BOUND_MS + WAIT_MS);
+    t.diagnostic(`ended ${Date.now() - closing} ms after the close request (bound ${CLOSE_BOUND_MS} ms)`);
     await s.cmd('DELETE', '').catch(() => {});
   });
 });
