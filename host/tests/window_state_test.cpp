@@ -129,18 +129,28 @@ TEST(WindowStateFile, ThePagesSaveWritesTheFileOffTheCallingThread) {
   EXPECT_EQ(std::vector<int>({s.width, s.height, s.x, s.y}), std::vector<int>({800, 600, 10, 20}));
 }
 
-// The window's changes are written once it has kept its state for a while,
-// and only when that state is not the one kept already.
-TEST(WindowStateFile, AChangeIsWrittenOnceTheWindowHasSettled) {
+// A plugin that follows the fake window "main", with its writes held.
+class FollowedWindow : public ::testing::Test {
+ protected:
+  void begin() {
+    plugin.start(services);
+    plugin.window_created(services.main);
+  }
+  int kept_width() { return WindowStatePlugin::from_json(test::slurp(file))["main"].width; }
+
   test::TempDir dir;
   const std::string file = dir / "config/.window-state.json";
+  test::FakeServices services{dir.path()};
+  HeldExecutor writes;
+  WindowStatePlugin plugin{writes, dir / "config"};
+};
+
+// The window's changes are written once it has kept its state for a while,
+// and only when that state is not the one kept already.
+TEST_F(FollowedWindow, AChangeIsWrittenOnceTheWindowHasSettled) {
   g_mkdir_with_parents((dir / "config").c_str(), 0700);
   test::spit(file, WindowStatePlugin::to_json({{"main", WindowState{800, 600, 10, 20, 10, 20}}}));
-  test::FakeServices services(dir.path());
-  HeldExecutor writes;
-  WindowStatePlugin plugin(writes, dir / "config");
-  plugin.start(services);
-  plugin.window_created(services.main);
+  begin();
   ASSERT_EQ(services.main.applied.width, 800);
 
   // The window reports the kept state: nothing to write.
@@ -156,7 +166,7 @@ TEST(WindowStateFile, AChangeIsWrittenOnceTheWindowHasSettled) {
   services.run_timers();
   ASSERT_EQ(writes.held.size(), 1u);
   writes.held.front()();
-  EXPECT_EQ(WindowStatePlugin::from_json(test::slurp(file))["main"].width, 830);
+  EXPECT_EQ(kept_width(), 830);
 
   // Settled again where it was written: no second write.
   writes.held.clear();
@@ -168,14 +178,8 @@ TEST(WindowStateFile, AChangeIsWrittenOnceTheWindowHasSettled) {
 // However many requests come while a write is under way (a folder that does
 // not answer), they hold no more threads: the next write serves them all,
 // with the newest state.
-TEST(WindowStateFile, RequestsDuringAWriteShareTheNextOne) {
-  test::TempDir dir;
-  const std::string file = dir / "config/.window-state.json";
-  test::FakeServices services(dir.path());
-  HeldExecutor writes;
-  WindowStatePlugin plugin(writes, dir / "config");
-  plugin.start(services);
-  plugin.window_created(services.main);
+TEST_F(FollowedWindow, RequestsDuringAWriteShareTheNextOne) {
+  begin();
 
   std::vector<Answer> answers;
   services.main.current = WindowState{700, 500, 0, 0, 0, 0};
@@ -192,19 +196,13 @@ TEST(WindowStateFile, RequestsDuringAWriteShareTheNextOne) {
   ASSERT_EQ(answers.size(), 6u);
   for (const Answer& a : answers) EXPECT_TRUE(a.ok) << a.text;
   EXPECT_EQ(writes.held.size(), 1u);
-  EXPECT_EQ(WindowStatePlugin::from_json(test::slurp(file))["main"].width, 705);
+  EXPECT_EQ(kept_width(), 705);
 }
 
 // The write at exit comes after the write under way and takes the state at
 // exit; from the exit on, neither the window nor the page starts a write.
-TEST(WindowStateFile, TheWriteAtExitFollowsTheWriteUnderWay) {
-  test::TempDir dir;
-  const std::string file = dir / "config/.window-state.json";
-  test::FakeServices services(dir.path());
-  HeldExecutor writes;
-  WindowStatePlugin plugin(writes, dir / "config");
-  plugin.start(services);
-  plugin.window_created(services.main);
+TEST_F(FollowedWindow, TheWriteAtExitFollowsTheWriteUnderWay) {
+  begin();
   services.main.current = WindowState{700, 500, 0, 0, 0, 0};
   std::optional<Answer> first;
   save_window_state(plugin, [&](Answer a) { first = std::move(a); });
@@ -222,7 +220,7 @@ TEST(WindowStateFile, TheWriteAtExitFollowsTheWriteUnderWay) {
   at_exit.join();
   EXPECT_TRUE(first && first->ok);
   EXPECT_EQ(writes.held.size(), 1u);
-  EXPECT_EQ(WindowStatePlugin::from_json(test::slurp(file))["main"].width, 900);
+  EXPECT_EQ(kept_width(), 900);
 }
 
 TEST(WindowStateFile, WhatInterruptedWritesLeftIsRemovedAtStart) {
