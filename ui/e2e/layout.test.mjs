@@ -268,17 +268,15 @@ const FORMS_WITH_RESULTS = {
   qr: { text: 'https://example.com/qim' },
 };
 
+/** Seeds a record in `lang` whose forms give every view results, with `more` beside its settings. */
+function seedWithResults(profile, lang, more = {}) {
+  seed(profile, { v: 1, settings: { lang, tab: 'nick', forms: FORMS_WITH_RESULTS }, ...more });
+}
+
 describe('no stray values in the text of any view', () => {
   for (const lang of LANGS) {
     test(`${lang}: every view with its results reads no null, undefined, NaN or [object Object]`, () => withProfile(async (profile, driver) => {
-      seed(profile, {
-        v: 1,
-        settings: {
-          lang,
-          tab: 'nick',
-          forms: FORMS_WITH_RESULTS,
-        },
-      });
+      seedWithResults(profile, lang);
       const s = await open(driver);
       try {
         for (let index = 0; index < VIEWS; index++) {
@@ -609,13 +607,7 @@ const RESIZES = [[1920, 1080], [1280, 800], [400, 800], [360, 480], [1280, 800]]
 describe('no page error while the window is resized', () => {
   for (const lang of LANGS) {
     test(`${lang}: every view, with its results, is drawn and resized across ${RESIZES.length} window sizes without a page error`, () => withProfile(async (profile, driver) => {
-      seed(profile, {
-        v: 1,
-        settings: {
-          lang,
-          tab: 'nick',
-          forms: FORMS_WITH_RESULTS,
-        },
+      seedWithResults(profile, lang, {
         history: [{ id: 'a', ts: Date.now(), type: 'nick', values: ['Skyline', 'CubeSky'] }],
       });
       const s = await open(driver);
